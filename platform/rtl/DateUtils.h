@@ -1,0 +1,45 @@
+// Dates and times as days since 1899-12-30 (the fraction is the time of day),
+// with an injectable clock so that tests decide what "now" is.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace tapkit {
+
+using TDateTime = double;
+
+struct TDateParts {
+  int Year = 1899, Month = 12, Day = 30;
+  int Hour = 0, Minute = 0, Second = 0, MilliSecond = 0;
+};
+
+TDateTime EncodeDate(int Year, int Month, int Day);  // EConvertError when invalid
+TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec);
+TDateParts DecodeDateTime(TDateTime Value);
+bool IsLeapYear(int Year);
+int DaysInAMonth(int Year, int Month);
+// 1 = Sunday ... 7 = Saturday.
+int DayOfWeek(TDateTime Value);
+
+// The local time of the clock in force.
+TDateTime Now();
+TDateTime Date();
+TDateTime Time();
+// Replaces the clock (local time); an empty function restores the system clock.
+void SetClock(std::function<TDateTime()> Clock);
+
+// Locale month and day names (the default is English).
+struct TFormatSettings {
+  std::array<std::string, 12> LongMonthNames;
+  std::array<std::string, 12> ShortMonthNames;
+  std::array<std::string, 7> LongDayNames;   // Sunday first
+  std::array<std::string, 7> ShortDayNames;
+};
+const TFormatSettings& FormatSettings();
+void SetFormatSettings(const TFormatSettings& Settings);
+TFormatSettings DefaultFormatSettings();
+
+}  // namespace tapkit

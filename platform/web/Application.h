@@ -1,0 +1,210 @@
+// The application object of a session, the render contexts, the callback
+// response and the request cycle (page, full submit, asynchronous callback).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "../rtl/Classes.h"
+#include "Controls.h"
+
+namespace tapkit {
+
+// The browser of the current request.
+class TBrowser {
+ public:
+  const std::string& UserAgent() const { return FUserAgent; }
+  void SetUserAgent(std::string_view Value) { FUserAgent.assign(Value); }
+
+ private:
+  std::string FUserAgent;
+};
+
+// What a rendering of the page collects besides the markup.
+class TIWPageContext {
+ public:
+  virtual ~TIWPageContext() = default;
+};
+
+// The HTML 4.0 page: script files (once each, in the order asked) and init code.
+class TIWPageContext40 : public TIWPageContext {
+ public:
+  void AddScriptFile(std::string_view URL);
+  void AddToInitProc(std::string_view Text);
+  const std::vector<std::string>& ScriptFiles() const { return FScriptFiles; }
+  const std::string& InitProc() const { return FInitProc; }
+  void Clear();
+
+ private:
+  std::vector<std::string> FScriptFiles;
+  std::string FInitProc;
+};
+
+class TIWBaseComponentContext {
+ public:
+  explicit TIWBaseComponentContext(TIWApplication* Application) : FApplication(Application) {}
+  TIWApplication* GetWebApplication() const { return FApplication; }
+
+ private:
+  TIWApplication* FApplication;
+};
+
+// The context of one control's rendering.
+class TIWCompContext : public TIWBaseComponentContext {
+ public:
+  TIWCompContext(TIWApplication* Application, TIWPageContext& PageContext)
+      : TIWBaseComponentContext(Application), FPageContext(PageContext) {}
+  TIWPageContext& PageContext() const { return FPageContext; }
+  // Forwarded to the HTML 4.0 page context; other contexts ignore them.
+  void AddScriptFile(std::string_view URL);
+  void AddToInitProc(std::string_view Text);
+
+ private:
+  TIWPageContext& FPageContext;
+};
+
+// The answer to an asynchronous request: scripts run in the page in order.
+class TIWCallBackResponse {
+ public:
+  void AddJavaScriptToExecute(std::string_view Script);
+  const std::vector<std::string>& Scripts() const { return FScripts; }
+  void Clear() { FScripts.clear(); }
+
+ private:
+  std::vector<std::string> FScripts;
+};
+
+// Form fields of a request, decoded, in the order posted.
+using TFormFields = std::vector<std::pair<std::string, std::string>>;
+
+// The outcome of a request the server passes on.
+struct TRequestResult {
+  int Status = 200;             // 200, or a 4xx with Message
+  std::string Message;          // plain text for an error answer
+  std::string ContentType;      // of Body
+  std::string Body;
+};
+
+// The names of the page's hidden fields that carry the request's own data.
+namespace formfield {
+inline constexpr std::string_view Token = "IW_Token";
+inline constexpr std::string_view Action = "IW_Action";             // sender of a full submit
+inline constexpr std::string_view ActionParam = "IW_ActionParam";   // its value
+inline constexpr std::string_view Changed = "IW_Changed";           // changed controls, comma separated
+inline constexpr std::string_view CallBack = "IW_CallBack";         // callback name
+inline constexpr std::string_view Event = "IW_Event";               // client event name
+inline constexpr std::string_view Sender = "IW_Sender";             // sender of an async event
+}  // namespace formfield
+
+// Session flag numbers of GetSessionFlag.
+inline constexpr int sfSecure = 8;
+
+// The application object of one session: its forms, its callbacks, and the
+// request cycle. One request of a session runs at a time (the server sees to it).
+class TIWApplication : public TComponent {
+ public:
+  using TCallBack = std::function<void(TStringList& EventParams)>;
+  using TFormFactory = std::function<TIWAppForm*(TIWApplication& Application)>;
+
+  TIWApplication(std::string SessionID, std::string Token);
+  ~TIWApplication() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  const std::string& SessionID() const { return FSessionID; }
+  const std::string& Token() const { return FToken; }
+
+  // The form that the page shows; created on the first request by the factory.
+  void SetFormFactory(TFormFactory Factory) { FFormFactory = std::move(Factory); }
+  TIWAppForm* ActiveForm();
+  void SetActiveForm(TIWAppForm* Form) { FActiveForm = Form; }
+
+  // A later callback request with this name runs Method; registering again
+  // replaces it. Owner, when given, drops its callbacks when it is destroyed.
+  void RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner = nullptr);
+  bool HasCallBack(std::string_view Name) const;
+  void UnregisterCallBacks(TComponent* Owner);
+
+  bool GetSessionFlag(int Flag) const;
+  void SetSecure(bool Value) { FSecure = Value; }
+
+  const TBrowser& Browser() const { return FBrowser; }
+  TBrowser& Browser() { return FBrowser; }
+  const std::string& UserAgent() const { return FBrowser.UserAgent(); }
+
+  TIWCallBackResponse& CallBackResponse() { return FCallBackResponse; }
+
+  // The application bound to the current thread (the one serving a request).
+  static TIWApplication* Current();
+
+  // Control bookkeeping: controls that changed while a handler ran.
+  void NoteInvalidated(TIWBaseControl* Control);
+  void Forget(TIWBaseControl* Control);
+
+  // The request cycle. Each binds the application to the thread while it runs.
+  // The whole page in two parts that the server sends one after the other.
+  void RenderPage(std::string& Head, std::string& Body);
+  // A full submit: posted values, then the sender's Submit.
+  TRequestResult ExecuteSubmit(const TFormFields& Fields);
+  // An asynchronous event: posted values, the callback, then the updates.
+  TRequestResult ExecuteCallBack(const TFormFields& Fields);
+
+  // The URL of the client runtime that every page loads first.
+  static constexpr std::string_view ClientScriptURL = "/$/tapkit.js";
+  // Where the page posts full submits and callbacks.
+  static constexpr std::string_view SubmitURL = "/$/submit";
+  static constexpr std::string_view CallBackURL = "/$/callback";
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  class TBinding;
+  // Applies the value posted for each listed control; the first refusal
+  // ends the request with 400 naming that control.
+  bool ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,
+                   TRequestResult& Result);
+  TIWCustomControl* FindControl(std::string_view HTMLName) const;
+
+  std::string FSessionID;
+  std::string FToken;
+  TFormFactory FFormFactory;
+  TIWAppForm* FActiveForm = nullptr;
+  struct TCallBackEntry {
+    TCallBack Method;
+    TComponent* Owner;
+  };
+  std::unordered_map<std::string, TCallBackEntry> FCallBacks;
+  bool FSecure = false;
+  TBrowser FBrowser;
+  TIWCallBackResponse FCallBackResponse;
+  bool FTracking = false;
+  std::vector<TIWBaseControl*> FInvalidated;
+};
+
+// URLs answered with compiled-in resources (client scripts).
+class TIWServerInternalFiles {
+ public:
+  struct TFile {
+    std::string ResourceName;
+    std::string URL;
+    std::string_view Data;
+    std::string ContentType;
+    std::string ETag;
+  };
+  // Registers URL for the named resource; adding the same pair again is harmless.
+  static void Add(const std::string& ResourceName, const std::string& URL);
+  static const TFile* Find(std::string_view URL);
+};
+
+// Compiled-in resources by name (data lives for the whole process).
+void RegisterResource(std::string ResourceName, std::string_view Data, std::string ContentType);
+const std::string_view* FindResource(std::string_view ResourceName);
+
+}  // namespace tapkit

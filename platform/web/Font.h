@@ -1,0 +1,47 @@
+// The framework's font: name, size in pixels, color and style set.
+#pragma once
+
+#include <string>
+
+#include "../rtl/Classes.h"
+#include "Colors.h"
+
+namespace tapkit {
+
+class TBrowser;
+
+enum TFontStyle : unsigned { fsBold = 1u << 0, fsItalic = 1u << 1, fsUnderline = 1u << 2, fsStrikeOut = 1u << 3 };
+using TFontStyles = unsigned;
+
+class TIWFont : public TPersistent {
+ public:
+  TIWFont() = default;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  const std::string& FontName() const { return FFontName; }
+  void SetFontName(const std::string& Value) { FFontName = Value; }
+  int Size() const { return FSize; }
+  void SetSize(int Value) { FSize = Value; }
+  TIWColor Color() const { return FColor; }
+  void SetColor(TIWColor Value) { FColor = Value; }
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles Value) { FStyle = Value; }
+  // An empty CSS class name means none.
+  const std::string& CSSStyle() const { return FCSSStyle; }
+  void SetCSSStyle(const std::string& Value) { FCSSStyle = Value; }
+
+  // CSS declarations for this font, each ending in ";" and separated by a
+  // space, without the size: the controls add " font-size: Npx;" themselves.
+  std::string FontToStringStyle(const TBrowser* Browser, const TIWFont* Default = nullptr) const;
+
+ private:
+  std::string FFontName;
+  int FSize = 10;
+  TIWColor FColor = clNone;
+  TFontStyles FStyle = 0;
+  std::string FCSSStyle;
+};
+
+}  // namespace tapkit

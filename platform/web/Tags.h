@@ -1,0 +1,99 @@
+// Tag objects: a control answers a rendering with one tag that holds its
+// markup; asynchronous updates are XML tags of the same shape.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tapkit {
+
+class TIWMarkupLanguageTag;
+
+// Parameters of a tag, in the order added; a name added again replaces the value.
+class TIWNameValueList {
+ public:
+  void SetValue(std::string_view Name, std::string Value);
+  // The value, or an empty text when absent.
+  const std::string& GetValue(std::string_view Name) const;
+  bool Has(std::string_view Name) const;
+  void Remove(std::string_view Name);
+  const std::vector<std::pair<std::string, std::string>>& Items() const { return FItems; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> FItems;
+};
+
+class TIWMarkupLanguageTagCollection {
+ public:
+  explicit TIWMarkupLanguageTagCollection(bool Html) : FHtml(Html) {}
+  // The text stands in the tag verbatim, as markup.
+  void AddText(std::string Text);
+  // A new child tag after everything added before.
+  TIWMarkupLanguageTag* AddTag(std::string Name);
+  TIWMarkupLanguageTag* AddTagAsObject(std::unique_ptr<TIWMarkupLanguageTag> Tag);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  bool IsEmpty() const { return FItems.empty(); }
+  void Clear() { FItems.clear(); }
+  const std::string* TextAt(int Index) const;
+  TIWMarkupLanguageTag* TagAt(int Index) const;
+  void Render(std::string& Out) const;
+
+ private:
+  bool FHtml;
+  std::vector<std::variant<std::string, std::unique_ptr<TIWMarkupLanguageTag>>> FItems;
+};
+
+class TIWMarkupLanguageTag {
+ public:
+  TIWMarkupLanguageTag(std::string Tag, bool Html);
+  virtual ~TIWMarkupLanguageTag() = default;
+  TIWMarkupLanguageTag(const TIWMarkupLanguageTag&) = delete;
+  TIWMarkupLanguageTag& operator=(const TIWMarkupLanguageTag&) = delete;
+
+  const std::string& Tag() const { return FTag; }
+  void AddStringParam(std::string_view Name, std::string Value) { FParams.SetValue(Name, std::move(Value)); }
+  void AddIntegerParam(std::string_view Name, long long Value);
+  void AddBoolParam(std::string_view Name, bool Value);
+  TIWNameValueList& Params() { return FParams; }
+  const TIWNameValueList& Params() const { return FParams; }
+  TIWMarkupLanguageTagCollection& Contents() { return FContents; }
+  const TIWMarkupLanguageTagCollection& Contents() const { return FContents; }
+
+  // Appends the tag, its parameters (values escaped for an attribute) and
+  // its contents (verbatim) to Out.
+  void Render(std::string& Out) const;
+  std::string Render() const;
+
+ private:
+  std::string FTag;
+  bool FHtml;
+  TIWNameValueList FParams;
+  TIWMarkupLanguageTagCollection FContents;
+};
+
+class TIWHTMLTag : public TIWMarkupLanguageTag {
+ public:
+  explicit TIWHTMLTag(std::string Tag) : TIWMarkupLanguageTag(std::move(Tag), true) {}
+  static std::unique_ptr<TIWHTMLTag> CreateTag(std::string Tag) { return std::make_unique<TIWHTMLTag>(std::move(Tag)); }
+};
+
+class TIWXMLTag : public TIWMarkupLanguageTag {
+ public:
+  explicit TIWXMLTag(std::string Tag) : TIWMarkupLanguageTag(std::move(Tag), false) {}
+  static std::unique_ptr<TIWXMLTag> CreateTag(std::string Tag) { return std::make_unique<TIWXMLTag>(std::move(Tag)); }
+};
+
+// Escaping helpers shared by the framework and the controls.
+void AppendHTMLAttribute(std::string& Out, std::string_view Value);  // & " < >
+std::string HTMLEncode(std::string_view Text);                       // & " < >
+// Backslash, quotes, line breaks and "</" escaped for a script string literal.
+std::string JSStringEscape(std::string_view Text);
+// Wraps Text in a CDATA section that no "]]>" inside it can end early.
+void AppendCDATA(std::string& Out, std::string_view Text);
+
+}  // namespace tapkit

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building and testing tapkit needs on Debian 12: the C++
+# toolchain and libraries, Chromium for the browser tests, Node.js for their
+# runner, and wrk for load runs. Safe to run again; uses sudo when not root.
+set -euo pipefail
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+packages=(
+  build-essential cmake pkg-config git ca-certificates
+  libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  chromium wrk
+)
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
