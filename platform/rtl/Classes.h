@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -119,7 +120,7 @@ class TPropList {
   }
   template <class E>
   TPropList& Enum(std::string Name, E (T::*Get)() const, void (T::*Set)(E),
-                  std::vector<std::string> Names, std::optional<E> Default = std::nullopt) {
+                  std::vector<std::string> Names, std::optional<std::type_identity_t<E>> Default = std::nullopt) {
     std::optional<int64_t> D;
     if (Default) D = static_cast<int64_t>(*Default);
     Scalar<E, int64_t>(std::move(Name), TPropKind::Enum, Get, Set, D);
@@ -162,7 +163,8 @@ class TPropList {
     return *this;
   }
 
-  operator std::vector<TPropInfo>() && { return std::move(FProps); }
+  // Hands the declarations over to the TClass being built.
+  operator std::vector<TPropInfo>() { return std::move(FProps); }
 
  private:
   template <class V, class Stored, class Get, class Setter, class D>
@@ -175,8 +177,8 @@ class TPropList {
       return static_cast<Stored>((static_cast<const T&>(O).*G)());
     };
     if (S)
-      P.Set = [S](TPersistent& O, const TPropValue& V) {
-        (static_cast<T&>(O).*S)(static_cast<V>(std::get<Stored>(V)));
+      P.Set = [S](TPersistent& O, const TPropValue& Value) {
+        (static_cast<T&>(O).*S)(static_cast<V>(std::get<Stored>(Value)));
       };
     FProps.push_back(std::move(P));
     return *this;

@@ -38,11 +38,15 @@ class TIWPageContext40 : public TIWPageContext {
   void AddToInitProc(std::string_view Text);
   const std::vector<std::string>& ScriptFiles() const { return FScriptFiles; }
   const std::string& InitProc() const { return FInitProc; }
+  // Every control rendered into the page, in page order (for the IWCL objects).
+  void AddRenderedControl(const TIWBaseControl* Control) { FRendered.push_back(Control); }
+  const std::vector<const TIWBaseControl*>& RenderedControls() const { return FRendered; }
   void Clear();
 
  private:
   std::vector<std::string> FScriptFiles;
   std::string FInitProc;
+  std::vector<const TIWBaseControl*> FRendered;
 };
 
 class TIWBaseComponentContext {
@@ -104,6 +108,9 @@ inline constexpr std::string_view Sender = "IW_Sender";             // sender of
 // Session flag numbers of GetSessionFlag.
 inline constexpr int sfSecure = 8;
 
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TIWAsyncEvent = std::function<void(TObject* Sender, TStringList& EventParams)>;
+
 // The application object of one session: its forms, its callbacks, and the
 // request cycle. One request of a session runs at a time (the server sees to it).
 class TIWApplication : public TComponent {
@@ -142,6 +149,18 @@ class TIWApplication : public TComponent {
 
   // The application bound to the current thread (the one serving a request).
   static TIWApplication* Current();
+  // Binds an application to the current thread for a scope (the request
+  // cycle does this itself; tests and tools that call controls directly use it).
+  class TBinding {
+   public:
+    explicit TBinding(TIWApplication* Application);
+    ~TBinding();
+    TBinding(const TBinding&) = delete;
+    TBinding& operator=(const TBinding&) = delete;
+
+   private:
+    TIWApplication* FPrevious;
+  };
 
   // Control bookkeeping: controls that changed while a handler ran.
   void NoteInvalidated(TIWBaseControl* Control);
@@ -165,7 +184,6 @@ class TIWApplication : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  class TBinding;
   // Applies the value posted for each listed control; the first refusal
   // ends the request with 400 naming that control.
   bool ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,

@@ -1,0 +1,440 @@
+#include "Application.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace tapkit {
+
+namespace {
+
+thread_local TIWApplication* gCurrentApplication = nullptr;
+
+const std::string* FindField(const TFormFields& Fields, std::string_view Name) {
+  for (const auto& [Key, Value] : Fields)
+    if (Key == Name) return &Value;
+  return nullptr;
+}
+
+std::string_view FieldOr(const TFormFields& Fields, std::string_view Name) {
+  const std::string* V = FindField(Fields, Name);
+  return V ? std::string_view(*V) : std::string_view();
+}
+
+TRequestResult Error(int Status, std::string Message) {
+  TRequestResult R;
+  R.Status = Status;
+  R.Message = std::move(Message);
+  R.ContentType = "text/plain; charset=utf-8";
+  return R;
+}
+
+// The script a control queued, without the CDATA wrapper it may carry: the
+// response writes every script into a CDATA section of its own.
+std::string_view ScriptText(std::string_view Script) {
+  constexpr std::string_view Open = "<![CDATA[", Close = "]]>";
+  if (Script.size() >= Open.size() + Close.size() && Script.substr(0, Open.size()) == Open &&
+      Script.substr(Script.size() - Close.size()) == Close)
+    return Script.substr(Open.size(), Script.size() - Open.size() - Close.size());
+  return Script;
+}
+
+TIWCustomControl* FindIn(const TIWContainer& Container, std::string_view HTMLName) {
+  for (TIWBaseControl* C : Container.ControlList()) {
+    if (C->HTMLName() == HTMLName) return dynamic_cast<TIWCustomControl*>(C);
+    if (auto* Inner = dynamic_cast<const TIWContainer*>(C))
+      if (TIWCustomControl* Found = FindIn(*Inner, HTMLName)) return Found;
+  }
+  return nullptr;
+}
+
+bool IsOnForm(const TIWBaseControl* Control, const TIWAppForm* Form) {
+  for (const TIWContainer* P = Control->Parent(); P; P = P->Parent())
+    if (P == Form) return true;
+  return false;
+}
+
+void AppendScriptTag(std::string& Out, std::string_view URL) {
+  Out += "<script type=\"text/javascript\" src=\"";
+  AppendHTMLAttribute(Out, URL);
+  Out += "\"></script>\n";
+}
+
+// Runs the code inside a guard so that one failing control does not stop
+// the page's other initialisation.
+void AppendGuarded(std::string& Out, std::string_view Code) {
+  Out += "try {\n";
+  Out += Code;
+  Out += "\n} catch (e) { console.error(\"tapkit: page initialisation failed:\", e); }\n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Contexts and response
+
+void TIWPageContext40::AddScriptFile(std::string_view URL) {
+  if (std::find(FScriptFiles.begin(), FScriptFiles.end(), URL) == FScriptFiles.end())
+    FScriptFiles.emplace_back(URL);
+}
+
+void TIWPageContext40::AddToInitProc(std::string_view Text) {
+  FInitProc += Text;
+  if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r') FInitProc += '\n';
+}
+
+void TIWPageContext40::Clear() {
+  FScriptFiles.clear();
+  FInitProc.clear();
+  FRendered.clear();
+}
+
+void TIWCompContext::AddScriptFile(std::string_view URL) {
+  if (auto* Page = dynamic_cast<TIWPageContext40*>(&FPageContext)) Page->AddScriptFile(URL);
+}
+
+void TIWCompContext::AddToInitProc(std::string_view Text) {
+  if (auto* Page = dynamic_cast<TIWPageContext40*>(&FPageContext)) Page->AddToInitProc(Text);
+}
+
+void TIWCallBackResponse::AddJavaScriptToExecute(std::string_view Script) { FScripts.emplace_back(Script); }
+
+// ---------------------------------------------------------------------------
+// Application
+
+TIWApplication::TBinding::TBinding(TIWApplication* Application) : FPrevious(gCurrentApplication) {
+  gCurrentApplication = Application;
+}
+
+TIWApplication::TBinding::~TBinding() { gCurrentApplication = FPrevious; }
+
+TIWApplication* TIWApplication::Current() { return gCurrentApplication; }
+
+TIWApplication::TIWApplication(std::string SessionID, std::string Token)
+    : TComponent(nullptr), FSessionID(std::move(SessionID)), FToken(std::move(Token)) {}
+
+TIWApplication::~TIWApplication() {
+  // Forms go while the application is whole: their controls unregister here.
+  TBinding Bind(this);
+  FTracking = false;
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FActiveForm = nullptr;
+}
+
+const TClass& TIWApplication::StaticClass() {
+  static const TClass C("TIWApplication", &TComponent::StaticClass());
+  return C;
+}
+
+TIWAppForm* TIWApplication::ActiveForm() {
+  if (!FActiveForm && FFormFactory) {
+    TBinding Bind(this);
+    FActiveForm = FFormFactory(*this);
+  }
+  return FActiveForm;
+}
+
+void TIWApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FActiveForm) FActiveForm = nullptr;
+}
+
+void TIWApplication::RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner) {
+  auto It = FCallBacks.find(Name);
+  if (It != FCallBacks.end()) {
+    It->second.Method = std::move(Method);
+    It->second.Owner = Owner;
+  } else {
+    FCallBacks.emplace(Name, TCallBackEntry{std::move(Method), Owner});
+  }
+}
+
+bool TIWApplication::HasCallBack(std::string_view Name) const { return FCallBacks.count(std::string(Name)) != 0; }
+
+void TIWApplication::UnregisterCallBacks(TComponent* Owner) {
+  for (auto It = FCallBacks.begin(); It != FCallBacks.end();)
+    It = It->second.Owner == Owner ? FCallBacks.erase(It) : std::next(It);
+}
+
+bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure && FSecure; }
+
+void TIWApplication::NoteInvalidated(TIWBaseControl* Control) {
+  if (FTracking && std::find(FInvalidated.begin(), FInvalidated.end(), Control) == FInvalidated.end())
+    FInvalidated.push_back(Control);
+}
+
+void TIWApplication::Forget(TIWBaseControl* Control) {
+  FInvalidated.erase(std::remove(FInvalidated.begin(), FInvalidated.end(), Control), FInvalidated.end());
+  UnregisterCallBacks(Control);
+}
+
+TIWCustomControl* TIWApplication::FindControl(std::string_view HTMLName) const {
+  return FActiveForm ? FindIn(*FActiveForm, HTMLName) : nullptr;
+}
+
+void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
+  TBinding Bind(this);
+  FTracking = false;
+  TIWAppForm* Form = ActiveForm();
+  Head.clear();
+  Body.clear();
+  if (!Form) throw Exception("The application has no form to show");
+
+  TIWPageContext40 Page;
+  TIWCompContext Context(this, Page);
+
+  // The controls render first: they add head lines and script files.
+  TIWHTMLTag FormTag("form");
+  FormTag.AddStringParam("id", "SubmitForm");
+  FormTag.AddStringParam("name", "SubmitForm");
+  FormTag.AddStringParam("method", "post");
+  FormTag.AddStringParam("action", std::string(SubmitURL));
+  FormTag.AddStringParam("onsubmit", "return false;");
+  FormTag.AddStringParam("style", "position:absolute;left:0px;top:0px;right:0px;bottom:0px;margin:0px;");
+  for (std::string_view Field : {formfield::Token, formfield::Action, formfield::ActionParam, formfield::Changed}) {
+    TIWMarkupLanguageTag* Input = FormTag.Contents().AddTag("input");
+    Input->AddStringParam("type", "hidden");
+    Input->AddStringParam("name", std::string(Field));
+    Input->AddStringParam("value", Field == formfield::Token ? FToken : std::string());
+  }
+  Form->RenderChildren(Context, FormTag);
+
+  Head.reserve(1024);
+  Head += "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
+  Head += "<title>";
+  Head += HTMLEncode(Form->Title());
+  Head += "</title>\n";
+  for (const std::string& Line : Form->ExtraHeader().Items()) {
+    Head += Line;
+    Head += '\n';
+  }
+  AppendScriptTag(Head, ClientScriptURL);
+  for (const std::string& URL : Page.ScriptFiles()) AppendScriptTag(Head, URL);
+  Head += "</head>\n";
+
+  Body.reserve(4096);
+  Body += "<body style=\"margin:0px;";
+  if (Form->BGColor() != clNone) {
+    Body += "background-color:";
+    AppendColorToRGBString(Body, Form->BGColor());
+    Body += ';';
+  }
+  AppendHTMLAttribute(Body, Form->BodyStyle());
+  Body += "\">\n";
+  FormTag.Render(Body);
+  Body += "\n<script type=\"text/javascript\">\n";
+  for (const TIWBaseControl* C : Page.RenderedControls()) {
+    const std::string& H = C->HTMLName();
+    Body += "var ";
+    Body += H;
+    Body += "IWCL = IW.control(\"";
+    Body += H;
+    Body += "\");\n";
+  }
+  if (!Page.InitProc().empty()) AppendGuarded(Body, Page.InitProc());
+  Body += "</script>\n</body>\n</html>\n";
+}
+
+bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,
+                                 TRequestResult& Result) {
+  // Changes made while posted values are applied are the page's own: they
+  // are not sent back as updates.
+  FTracking = false;
+  std::vector<std::string_view> Names;
+  while (!Changed.empty()) {
+    const size_t Comma = Changed.find(',');
+    std::string_view Name = Changed.substr(0, Comma);
+    Changed = Comma == std::string_view::npos ? std::string_view() : Changed.substr(Comma + 1);
+    if (!Name.empty() && std::find(Names.begin(), Names.end(), Name) == Names.end()) Names.push_back(Name);
+  }
+  if (!Extra.empty() && std::find(Names.begin(), Names.end(), Extra) == Names.end()) Names.push_back(Extra);
+
+  for (std::string_view Name : Names) {
+    const std::string* Value = FindField(Fields, Name);
+    if (!Value) continue;
+    TIWCustomControl* Control = FindControl(Name);
+    if (!Control) continue;  // gone since the page was rendered
+    try {
+      Control->SetValue(*Value);
+    } catch (const std::exception& E) {
+      Result = Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
+      return false;
+    }
+  }
+  return true;
+}
+
+TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
+  TBinding Bind(this);
+  if (!ActiveForm()) return Error(500, "The application has no form to show");
+  TRequestResult Result;
+  if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), {}, Result)) return Result;
+  const std::string_view Sender = FieldOr(Fields, formfield::Action);
+  if (Sender.empty()) return Result;
+  TIWCustomControl* Control = FindControl(Sender);
+  if (!Control) return Error(404, "Unknown control " + std::string(Sender));
+  try {
+    Control->Submit(std::string(FieldOr(Fields, formfield::ActionParam)));
+  } catch (const EConvertError& E) {
+    return Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
+  }
+  return Result;
+}
+
+TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+  TBinding Bind(this);
+  if (!ActiveForm()) return Error(500, "The application has no form to show");
+  const std::string_view Name = FieldOr(Fields, formfield::CallBack);
+  auto It = FCallBacks.find(std::string(Name));
+  if (It == FCallBacks.end()) return Error(404, "Unknown callback " + std::string(Name));
+
+  FCallBackResponse.Clear();
+  FInvalidated.clear();
+  TRequestResult Result;
+  if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), FieldOr(Fields, formfield::Sender), Result))
+    return Result;
+
+  TStringList EventParams;
+  EventParams.Reserve(Fields.size());
+  for (const auto& [Key, Value] : Fields)
+    if (Key != formfield::Token) EventParams.Add(Key + "=" + Value);
+
+  // Copied: the callback may register callbacks again and so move the entry.
+  const TCallBack Method = It->second.Method;
+  FTracking = true;
+  struct TStop {
+    bool& Flag;
+    ~TStop() { Flag = false; }
+  } Stop{FTracking};
+  if (Method) Method(EventParams);
+  FTracking = false;
+
+  TIWPageContext40 Page;
+  TIWCompContext Context(this, Page);
+  std::string& Xml = Result.Body;
+  Xml.reserve(512);
+  Xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
+  // A control may invalidate others while it renders; those wait for the next request.
+  const std::vector<TIWBaseControl*> Changed = std::move(FInvalidated);
+  FInvalidated.clear();
+  for (TIWBaseControl* C : Changed) {
+    auto* Control = dynamic_cast<TIWCustomControl*>(C);
+    if (!Control || !IsOnForm(Control, FActiveForm)) continue;
+    std::unique_ptr<TIWXMLTag> Tag = Control->RenderAsync(Context);
+    if (Tag) {
+      Tag->Render(Xml);
+      Xml += '\n';
+    }
+  }
+  for (const std::string& Script : FCallBackResponse.Scripts()) {
+    Xml += "<script>";
+    AppendCDATA(Xml, ScriptText(Script));
+    Xml += "</script>\n";
+  }
+  Xml += "</response>\n";
+  FCallBackResponse.Clear();
+  Result.ContentType = "text/xml; charset=utf-8";
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// Resources and internal files
+
+namespace {
+
+struct TResource {
+  std::string_view Data;
+  std::string ContentType;
+};
+
+std::map<std::string, TResource, std::less<>>& Resources() {
+  static std::map<std::string, TResource, std::less<>> R;
+  return R;
+}
+
+struct TInternalFiles {
+  std::shared_mutex Lock;
+  std::deque<TIWServerInternalFiles::TFile> Files;  // stable addresses: Find hands them out
+};
+
+TInternalFiles& InternalFiles() {
+  static TInternalFiles F;
+  return F;
+}
+
+std::mutex& ResourceLock() {
+  static std::mutex M;
+  return M;
+}
+
+std::string ETagOf(std::string_view Data) {
+  uint64_t Hash = 1469598103934665603ull;
+  for (unsigned char C : Data) Hash = (Hash ^ C) * 1099511628211ull;
+  char Buffer[24];
+  std::snprintf(Buffer, sizeof Buffer, "%016llx", static_cast<unsigned long long>(Hash));
+  return Buffer;
+}
+
+// Resources and the files that name them register during static
+// initialisation in any order; a file takes its bytes once both are known.
+void Resolve(TIWServerInternalFiles::TFile& File) {
+  if (!File.Data.empty()) return;
+  if (const std::string_view* Data = FindResource(File.ResourceName)) {
+    File.Data = *Data;
+    std::lock_guard<std::mutex> Guard(ResourceLock());
+    File.ContentType = Resources().find(File.ResourceName)->second.ContentType;
+    File.ETag = ETagOf(File.Data);
+  }
+}
+
+struct TFrameworkFiles {
+  TFrameworkFiles() { TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL)); }
+} gFrameworkFiles;
+
+}  // namespace
+
+void RegisterResource(std::string ResourceName, std::string_view Data, std::string ContentType) {
+  std::lock_guard<std::mutex> Guard(ResourceLock());
+  Resources()[std::move(ResourceName)] = TResource{Data, std::move(ContentType)};
+}
+
+const std::string_view* FindResource(std::string_view ResourceName) {
+  std::lock_guard<std::mutex> Guard(ResourceLock());
+  auto It = Resources().find(ResourceName);
+  return It == Resources().end() ? nullptr : &It->second.Data;
+}
+
+void TIWServerInternalFiles::Add(const std::string& ResourceName, const std::string& URL) {
+  TInternalFiles& F = InternalFiles();
+  std::unique_lock<std::shared_mutex> Guard(F.Lock);
+  for (TFile& File : F.Files)
+    if (File.URL == URL) {
+      File.ResourceName = ResourceName;
+      File.Data = {};
+      Resolve(File);
+      return;
+    }
+  F.Files.push_back(TFile{ResourceName, URL, {}, {}, {}});
+  Resolve(F.Files.back());
+}
+
+const TIWServerInternalFiles::TFile* TIWServerInternalFiles::Find(std::string_view URL) {
+  TInternalFiles& F = InternalFiles();
+  {
+    std::shared_lock<std::shared_mutex> Guard(F.Lock);
+    for (const TFile& File : F.Files)
+      if (File.URL == URL && !File.Data.empty()) return &File;
+  }
+  std::unique_lock<std::shared_mutex> Guard(F.Lock);
+  for (TFile& File : F.Files)
+    if (File.URL == URL) {
+      Resolve(File);
+      return File.Data.empty() ? nullptr : &File;
+    }
+  return nullptr;
+}
+
+}  // namespace tapkit
