@@ -70,24 +70,32 @@ inline constexpr TColor clGradientInactiveCaption = SystemColor(28);
 inline constexpr TColor clMenuHighlight = SystemColor(29);
 inline constexpr TColor clMenuBar = SystemColor(30);
 
-// Plain RGB for any color: system colors become their current value,
-// clNone and clDefault black; other values pass with the high byte cleared.
+// Plain RGB for any color: system colors become their value in the default
+// desktop scheme (fixed, machine-independent; unknown indexes black), clNone
+// and clDefault black; other values pass with the high byte cleared.
 TColor ColorToRGB(TColor Color);
 // The run-time library's names ("clRed", "clBtnFace", ...): name for a
 // value, value for a name (case-insensitive), and every name in order.
 bool ColorToIdent(TColor Color, std::string& Ident);
 bool IdentToColor(std::string_view Ident, TColor& Color);
 std::string ColorToString(TColor Color);          // name, else "$00BBGGRR"
-TColor StringToColor(std::string_view S);          // name or number; EConvertError
+// A name, or a number: decimal (optional sign), "$" or "0x" and up to 8 hex
+// digits; anything else raises EConvertError.
+TColor StringToColor(std::string_view S);
 void GetColorValues(const std::function<void(const std::string&)>& Proc);
 
-// The framework's 143 named web colors ("clWebAliceBlue", ...), plus clNone.
+// The framework's 143 named web colors ("clWebAliceBlue", ...): the 140
+// classic names in alphabetical order, then clWebRebeccaPurple,
+// clWebDarkGrey and clWebDarkSlateGrey. The look-ups by name and value also
+// take the plain names above (web names win where both have a value).
+// GetIWColorValues lists the 143 web names in table order and no plain name,
+// so that a list offering the plain names first shows none twice.
 struct TIWColorEntry {
   std::string_view Name;
   TIWColor Value;
 };
 int IWWebColorCount();
-const TIWColorEntry& IWWebColor(int Index);
+const TIWColorEntry& IWWebColor(int Index);      // EListError out of range
 bool IWColorToIdent(TIWColor Color, std::string& Ident);
 bool IdentToIWColor(std::string_view Ident, TIWColor& Color);
 std::string IWColorToString(TIWColor Color);       // web name, else plain name, else "$00BBGGRR"

@@ -34,6 +34,11 @@ class TIWFont : public TPersistent {
 
   // CSS declarations for this font, each ending in ";" and separated by a
   // space, without the size: the controls add " font-size: Npx;" themselves.
+  // In order: font-family (left out when no name), color (left out for
+  // clNone), font-weight, font-style, text-decoration; the last three are
+  // always written ("normal", "none" when off). Default, when given, lends
+  // its name and color where this font has none. The text is the same for
+  // every browser.
   std::string FontToStringStyle(const TBrowser* Browser, const TIWFont* Default = nullptr) const;
 
  private:

@@ -35,10 +35,12 @@ class TIWMarkupLanguageTagCollection {
   void AddText(std::string Text);
   // A new child tag after everything added before.
   TIWMarkupLanguageTag* AddTag(std::string Name);
+  // Takes the tag over; a null tag adds nothing and gives null.
   TIWMarkupLanguageTag* AddTagAsObject(std::unique_ptr<TIWMarkupLanguageTag> Tag);
   int Count() const { return static_cast<int>(FItems.size()); }
   bool IsEmpty() const { return FItems.empty(); }
   void Clear() { FItems.clear(); }
+  // Null when the item at Index is of the other kind or Index is out of range.
   const std::string* TextAt(int Index) const;
   TIWMarkupLanguageTag* TagAt(int Index) const;
   void Render(std::string& Out) const;
@@ -58,6 +60,8 @@ class TIWMarkupLanguageTag {
   const std::string& Tag() const { return FTag; }
   void AddStringParam(std::string_view Name, std::string Value) { FParams.SetValue(Name, std::move(Value)); }
   void AddIntegerParam(std::string_view Name, long long Value);
+  // HTML: true writes the bare attribute (NAME=""), false removes it.
+  // XML: the value "true" or "false".
   void AddBoolParam(std::string_view Name, bool Value);
   TIWNameValueList& Params() { return FParams; }
   const TIWNameValueList& Params() const { return FParams; }
@@ -65,7 +69,9 @@ class TIWMarkupLanguageTag {
   const TIWMarkupLanguageTagCollection& Contents() const { return FContents; }
 
   // Appends the tag, its parameters (values escaped for an attribute) and
-  // its contents (verbatim) to Out.
+  // its contents (verbatim) to Out. HTML void elements (INPUT, IMG, BR,
+  // META, LINK, HR) get neither contents nor a closing tag; an XML tag
+  // without contents closes itself ("<control id=\"x\"/>").
   void Render(std::string& Out) const;
   std::string Render() const;
 
@@ -91,8 +97,10 @@ class TIWXMLTag : public TIWMarkupLanguageTag {
 // Escaping helpers shared by the framework and the controls.
 void AppendHTMLAttribute(std::string& Out, std::string_view Value);  // & " < >
 std::string HTMLEncode(std::string_view Text);                       // & " < >
-// Backslash, quotes, line breaks and "</" escaped for a script string literal.
+// Backslash, both quotes, \r, \n, U+2028, U+2029 and "</" (as "<\/")
+// escaped for a script string literal.
 std::string JSStringEscape(std::string_view Text);
+void AppendJSStringEscape(std::string& Out, std::string_view Text);
 // Wraps Text in a CDATA section that no "]]>" inside it can end early.
 void AppendCDATA(std::string& Out, std::string_view Text);
 

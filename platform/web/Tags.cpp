@@ -1,0 +1,238 @@
+#include "Tags.h"
+
+#include <charconv>
+
+namespace tapkit {
+
+namespace {
+
+const std::string EmptyValue;
+
+bool SameTagName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    char X = A[I];
+    if (X >= 'a' && X <= 'z') X = static_cast<char>(X - 'a' + 'A');
+    if (X != B[I]) return false;
+  }
+  return true;
+}
+
+// HTML elements that have no contents and no closing tag.
+bool IsVoidElement(std::string_view Tag) {
+  for (std::string_view V : {"INPUT", "IMG", "BR", "META", "LINK", "HR"})
+    if (SameTagName(Tag, V)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TIWNameValueList
+
+void TIWNameValueList::SetValue(std::string_view Name, std::string Value) {
+  for (auto& Item : FItems)
+    if (Item.first == Name) {
+      Item.second = std::move(Value);
+      return;
+    }
+  FItems.emplace_back(std::string(Name), std::move(Value));
+}
+
+const std::string& TIWNameValueList::GetValue(std::string_view Name) const {
+  for (const auto& Item : FItems)
+    if (Item.first == Name) return Item.second;
+  return EmptyValue;
+}
+
+bool TIWNameValueList::Has(std::string_view Name) const {
+  for (const auto& Item : FItems)
+    if (Item.first == Name) return true;
+  return false;
+}
+
+void TIWNameValueList::Remove(std::string_view Name) {
+  for (auto It = FItems.begin(); It != FItems.end(); ++It)
+    if (It->first == Name) {
+      FItems.erase(It);
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TIWMarkupLanguageTagCollection
+
+void TIWMarkupLanguageTagCollection::AddText(std::string Text) { FItems.emplace_back(std::move(Text)); }
+
+TIWMarkupLanguageTag* TIWMarkupLanguageTagCollection::AddTag(std::string Name) {
+  std::unique_ptr<TIWMarkupLanguageTag> Tag;
+  if (FHtml)
+    Tag = std::make_unique<TIWHTMLTag>(std::move(Name));
+  else
+    Tag = std::make_unique<TIWXMLTag>(std::move(Name));
+  return AddTagAsObject(std::move(Tag));
+}
+
+TIWMarkupLanguageTag* TIWMarkupLanguageTagCollection::AddTagAsObject(std::unique_ptr<TIWMarkupLanguageTag> Tag) {
+  if (!Tag) return nullptr;
+  TIWMarkupLanguageTag* Result = Tag.get();
+  FItems.emplace_back(std::move(Tag));
+  return Result;
+}
+
+const std::string* TIWMarkupLanguageTagCollection::TextAt(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return std::get_if<std::string>(&FItems[static_cast<size_t>(Index)]);
+}
+
+TIWMarkupLanguageTag* TIWMarkupLanguageTagCollection::TagAt(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  const auto* Tag = std::get_if<std::unique_ptr<TIWMarkupLanguageTag>>(&FItems[static_cast<size_t>(Index)]);
+  return Tag ? Tag->get() : nullptr;
+}
+
+void TIWMarkupLanguageTagCollection::Render(std::string& Out) const {
+  for (const auto& Item : FItems) {
+    if (const auto* Text = std::get_if<std::string>(&Item))
+      Out.append(*Text);
+    else
+      std::get<std::unique_ptr<TIWMarkupLanguageTag>>(Item)->Render(Out);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TIWMarkupLanguageTag
+
+TIWMarkupLanguageTag::TIWMarkupLanguageTag(std::string Tag, bool Html)
+    : FTag(std::move(Tag)), FHtml(Html), FContents(Html) {}
+
+void TIWMarkupLanguageTag::AddIntegerParam(std::string_view Name, long long Value) {
+  char Buf[24];
+  auto [End, Ec] = std::to_chars(Buf, Buf + sizeof Buf, Value);
+  FParams.SetValue(Name, std::string(Buf, End));
+}
+
+void TIWMarkupLanguageTag::AddBoolParam(std::string_view Name, bool Value) {
+  // HTML says true by the attribute's presence; XML spells the value out.
+  if (!FHtml)
+    FParams.SetValue(Name, Value ? "true" : "false");
+  else if (Value)
+    FParams.SetValue(Name, std::string());
+  else
+    FParams.Remove(Name);
+}
+
+void TIWMarkupLanguageTag::Render(std::string& Out) const {
+  Out.push_back('<');
+  Out.append(FTag);
+  for (const auto& [Name, Value] : FParams.Items()) {
+    Out.push_back(' ');
+    Out.append(Name);
+    Out.append("=\"");
+    AppendHTMLAttribute(Out, Value);
+    Out.push_back('"');
+  }
+  if (FHtml) {
+    Out.push_back('>');
+    if (IsVoidElement(FTag)) return;
+    FContents.Render(Out);
+  } else {
+    if (FContents.IsEmpty()) {
+      Out.append("/>");
+      return;
+    }
+    Out.push_back('>');
+    FContents.Render(Out);
+  }
+  Out.append("</");
+  Out.append(FTag);
+  Out.push_back('>');
+}
+
+std::string TIWMarkupLanguageTag::Render() const {
+  std::string Out;
+  Render(Out);
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+void AppendHTMLAttribute(std::string& Out, std::string_view Value) {
+  size_t Start = 0;
+  for (size_t I = 0; I < Value.size(); ++I) {
+    std::string_view Entity;
+    switch (Value[I]) {
+      case '&': Entity = "&amp;"; break;
+      case '"': Entity = "&quot;"; break;
+      case '<': Entity = "&lt;"; break;
+      case '>': Entity = "&gt;"; break;
+      default: continue;
+    }
+    Out.append(Value.data() + Start, I - Start);
+    Out.append(Entity);
+    Start = I + 1;
+  }
+  Out.append(Value.data() + Start, Value.size() - Start);
+}
+
+std::string HTMLEncode(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  AppendHTMLAttribute(Out, Text);
+  return Out;
+}
+
+void AppendJSStringEscape(std::string& Out, std::string_view Text) {
+  size_t Start = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    std::string_view Escape;
+    size_t Skip = 1;
+    switch (Text[I]) {
+      case '\\': Escape = "\\\\"; break;
+      case '"': Escape = "\\\""; break;
+      case '\'': Escape = "\\'"; break;
+      case '\r': Escape = "\\r"; break;
+      case '\n': Escape = "\\n"; break;
+      case '/':
+        // "</" would end the script element the literal stands in.
+        if (I == 0 || Text[I - 1] != '<') continue;
+        Escape = "\\/";
+        break;
+      case '\xE2':
+        // U+2028 and U+2029 end a line inside a script, as \n does.
+        if (I + 2 >= Text.size() || Text[I + 1] != '\x80' || (Text[I + 2] != '\xA8' && Text[I + 2] != '\xA9'))
+          continue;
+        Escape = Text[I + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+        Skip = 3;
+        break;
+      default: continue;
+    }
+    Out.append(Text.data() + Start, I - Start);
+    Out.append(Escape);
+    Start = I + Skip;
+    I += Skip - 1;
+  }
+  Out.append(Text.data() + Start, Text.size() - Start);
+}
+
+std::string JSStringEscape(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  AppendJSStringEscape(Out, Text);
+  return Out;
+}
+
+void AppendCDATA(std::string& Out, std::string_view Text) {
+  Out.append("<![CDATA[");
+  size_t Start = 0;
+  for (size_t Pos; (Pos = Text.find("]]>", Start)) != std::string_view::npos; Start = Pos + 2) {
+    // End the section after "]]" and start a new one before ">".
+    Out.append(Text.data() + Start, Pos + 2 - Start);
+    Out.append("]]><![CDATA[");
+  }
+  Out.append(Text.data() + Start, Text.size() - Start);
+  Out.append("]]>");
+}
+
+}  // namespace tapkit
