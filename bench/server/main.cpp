@@ -1,0 +1,35 @@
+// The server that the load scripts drive: one push button whose
+// asynchronous handler changes its caption.
+#include <iostream>
+
+#include "tapkit.h"
+
+using namespace tapkit;
+
+namespace {
+
+class BenchForm : public TIWAppForm {
+ public:
+  explicit BenchForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    auto* Button = new TPEXIPhoneButton(this);
+    Button->SetName("Button1");
+    Button->SetBounds(10, 10, 100, 30);
+    Button->SetParent(this);
+    Button->OnAsyncButtonClick = [Button](TObject*, TStringList&) {
+      Button->SetCaption(Button->Caption() == "Tapped" ? "Button" : "Tapped");
+    };
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    TIWServer Server(argc, argv);
+    Server.SetMainForm<BenchForm>();
+    return Server.Run();
+  } catch (const std::exception& E) {
+    std::cerr << "tapkit-bench-server: " << E.what() << "\n";
+    return 2;
+  }
+}
