@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ struct TPropInfo {
   // For sub-objects: the owned object, edited in place.
   std::function<TPersistent*(TPersistent&)> Object;
 
+  // True when the instance's value equals the declared default (never for a
+  // property without one). A sub-object is default when it is an empty
+  // string list or collection, or when all its own properties are default.
   bool IsDefault(const TPersistent& Instance) const;
 };
 
@@ -64,8 +68,12 @@ class TClass {
   TComponentFactory Factory() const { return FFactory; }
   const std::vector<TPropInfo>& OwnProperties() const { return FProps; }
   // Inherited properties first, then this class's, each in declared order.
+  // A class that declares a property of an inherited name (to change its
+  // default, say) replaces the inherited one in the inherited position.
   const std::vector<const TPropInfo*>& Properties() const { return FAll; }
+  // Case-insensitive, as property names are in form files.
   const TPropInfo* FindProperty(std::string_view Name) const;
+  // True for this class and every class derived from it.
   bool InheritsFrom(const TClass& Other) const;
 
  private:
@@ -76,68 +84,83 @@ class TClass {
   TComponentFactory FFactory;
 };
 
+namespace detail {
+// Value checks shared by the generated setters: each raises EConvertError
+// naming the property when the value has the wrong type or is out of range.
+int64_t PropInteger(const TPropValue& V, const std::string& Prop, int64_t Min, int64_t Max);
+bool PropBoolean(const TPropValue& V, const std::string& Prop);
+double PropFloat(const TPropValue& V, const std::string& Prop);
+const std::string& PropString(const TPropValue& V, const std::string& Prop);
+TComponent* PropComponent(const TPropValue& V, const std::string& Prop, const TClass* RefClass);
+}  // namespace detail
+
 // Declares a class's own published properties from member functions, so
 // that each property is named once, next to its getter, setter and default.
+// Getters and setters may be members of a base class of T; a nullptr setter
+// makes the property read-only. Setters check the value they are given
+// (type, range of the C++ type, enumeration and set names).
 template <class T>
 class TPropList {
  public:
-  template <class V>
-  TPropList& Integer(std::string Name, V (T::*Get)() const, void (T::*Set)(V),
+  template <class V, class B>
+  TPropList& Integer(std::string Name, V (B::*Get)() const, void (T::*Set)(std::type_identity_t<V>),
                      std::optional<int64_t> Default = std::nullopt) {
-    return Scalar<V, int64_t>(std::move(Name), TPropKind::Integer, Get, Set, Default);
+    return Scalar<int64_t>(std::move(Name), TPropKind::Integer, Get, Set, Default);
   }
   TPropList& Boolean(std::string Name, bool (T::*Get)() const, void (T::*Set)(bool),
                      std::optional<bool> Default = std::nullopt) {
-    return Scalar<bool, bool>(std::move(Name), TPropKind::Boolean, Get, Set, Default);
+    return Scalar<bool>(std::move(Name), TPropKind::Boolean, Get, Set, Default);
   }
   TPropList& Float(std::string Name, double (T::*Get)() const, void (T::*Set)(double),
                    std::optional<double> Default = std::nullopt) {
-    return Scalar<double, double>(std::move(Name), TPropKind::Float, Get, Set, Default);
+    return Scalar<double>(std::move(Name), TPropKind::Float, Get, Set, Default);
   }
   TPropList& DateTime(std::string Name, double (T::*Get)() const, void (T::*Set)(double),
                       std::optional<double> Default = std::nullopt) {
-    return Scalar<double, double>(std::move(Name), TPropKind::DateTime, Get, Set, Default);
+    return Scalar<double>(std::move(Name), TPropKind::DateTime, Get, Set, Default);
   }
-  template <class V>
-  TPropList& Color(std::string Name, V (T::*Get)() const, void (T::*Set)(V),
+  template <class V, class B>
+  TPropList& Color(std::string Name, V (B::*Get)() const, void (T::*Set)(std::type_identity_t<V>),
                    std::optional<int64_t> Default = std::nullopt) {
-    return Scalar<V, int64_t>(std::move(Name), TPropKind::Color, Get, Set, Default);
+    return Scalar<int64_t>(std::move(Name), TPropKind::Color, Get, Set, Default);
   }
-  TPropList& String(std::string Name, const std::string& (T::*Get)() const,
-                    void (T::*Set)(const std::string&),
+  // G is std::string or const std::string&.
+  template <class G, class B>
+  TPropList& String(std::string Name, G (B::*Get)() const, void (T::*Set)(const std::string&),
                     std::optional<std::string> Default = std::nullopt) {
+    static_assert(std::is_base_of_v<B, T>);
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::String;
     if (Default) P.Default = *Default;
-    P.Get = [Get](const TPersistent& O) -> TPropValue { return (static_cast<const T&>(O).*Get)(); };
+    P.Get = [Get](const TPersistent& O) -> TPropValue { return std::string((static_cast<const T&>(O).*Get)()); };
     if (Set)
-      P.Set = [Set](TPersistent& O, const TPropValue& V) {
-        (static_cast<T&>(O).*Set)(std::get<std::string>(V));
+      P.Set = [Set, N = P.Name](TPersistent& O, const TPropValue& V) {
+        (static_cast<T&>(O).*Set)(detail::PropString(V, N));
       };
     FProps.push_back(std::move(P));
     return *this;
   }
-  template <class E>
-  TPropList& Enum(std::string Name, E (T::*Get)() const, void (T::*Set)(E),
+  // Names[i] is the name of ordinal i.
+  template <class E, class B>
+  TPropList& Enum(std::string Name, E (B::*Get)() const, void (T::*Set)(std::type_identity_t<E>),
                   std::vector<std::string> Names, std::optional<std::type_identity_t<E>> Default = std::nullopt) {
     std::optional<int64_t> D;
     if (Default) D = static_cast<int64_t>(*Default);
-    Scalar<E, int64_t>(std::move(Name), TPropKind::Enum, Get, Set, D);
-    FProps.back().Names = std::move(Names);
-    return *this;
+    return Scalar<int64_t>(std::move(Name), TPropKind::Enum, Get, Set, D, std::move(Names));
   }
   // A set stored as a bit mask; bit i is the element Names[i].
-  template <class S>
-  TPropList& SetOf(std::string Name, S (T::*Get)() const, void (T::*Setter)(S), std::vector<std::string> Names,
-                   std::optional<int64_t> Default = std::nullopt) {
-    Scalar<S, int64_t>(std::move(Name), TPropKind::Set, Get, Setter, Default);
-    FProps.back().Names = std::move(Names);
-    return *this;
+  template <class S, class B>
+  TPropList& SetOf(std::string Name, S (B::*Get)() const, void (T::*Setter)(std::type_identity_t<S>),
+                   std::vector<std::string> Names, std::optional<int64_t> Default = std::nullopt) {
+    return Scalar<int64_t>(std::move(Name), TPropKind::Set, Get, Setter, Default, std::move(Names));
   }
-  // A sub-object the instance owns and publishes for in-place editing.
-  template <class O>
-  TPropList& Object(std::string Name, O& (T::*Get)()) {
+  // A sub-object the instance owns and publishes for in-place editing
+  // (a TStrings and a TCollection stream as lists).
+  template <class O, class B>
+  TPropList& Object(std::string Name, O& (B::*Get)()) {
+    static_assert(std::is_base_of_v<B, T>);
+    static_assert(std::is_base_of_v<TPersistent, O>);
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::Object;
@@ -145,9 +168,10 @@ class TPropList {
     FProps.push_back(std::move(P));
     return *this;
   }
-  // A reference to another component of the form; not owned.
-  template <class C>
-  TPropList& Component(std::string Name, C* (T::*Get)() const, void (T::*Set)(C*)) {
+  // A reference to another component of the form; not owned. Its default is nullptr.
+  template <class C, class B>
+  TPropList& Component(std::string Name, C* (B::*Get)() const, void (T::*Set)(std::type_identity_t<C*>)) {
+    static_assert(std::is_base_of_v<B, T>);
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::Component;
@@ -156,30 +180,57 @@ class TPropList {
     P.Get = [Get](const TPersistent& O) -> TPropValue {
       return static_cast<TComponent*>((static_cast<const T&>(O).*Get)());
     };
-    P.Set = [Set](TPersistent& O, const TPropValue& V) {
-      (static_cast<T&>(O).*Set)(static_cast<C*>(std::get<TComponent*>(V)));
-    };
+    if (Set)
+      P.Set = [Set, N = P.Name, R = P.RefClass](TPersistent& O, const TPropValue& V) {
+        (static_cast<T&>(O).*Set)(static_cast<C*>(detail::PropComponent(V, N, R)));
+      };
     FProps.push_back(std::move(P));
     return *this;
   }
 
-  // Hands the declarations over to the TClass being built.
-  operator std::vector<TPropInfo>() { return std::move(FProps); }
+  operator std::vector<TPropInfo>() && { return std::move(FProps); }
 
  private:
-  template <class V, class Stored, class Get, class Setter, class D>
-  TPropList& Scalar(std::string Name, TPropKind Kind, Get G, Setter S, const std::optional<D>& Default) {
+  template <class Stored, class V, class B, class D>
+  TPropList& Scalar(std::string Name, TPropKind Kind, V (B::*G)() const, void (T::*S)(V),
+                    const std::optional<D>& Default, std::vector<std::string> Names = {}) {
+    static_assert(std::is_base_of_v<B, T>);
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = Kind;
+    P.Names = std::move(Names);
     if (Default) P.Default = TPropValue(static_cast<Stored>(*Default));
     P.Get = [G](const TPersistent& O) -> TPropValue {
       return static_cast<Stored>((static_cast<const T&>(O).*G)());
     };
-    if (S)
-      P.Set = [S](TPersistent& O, const TPropValue& Value) {
-        (static_cast<T&>(O).*S)(static_cast<V>(std::get<Stored>(Value)));
-      };
+    if (S) {
+      if constexpr (std::is_same_v<Stored, int64_t>) {
+        int64_t Min = std::numeric_limits<int64_t>::min(), Max = std::numeric_limits<int64_t>::max();
+        if constexpr (std::is_integral_v<V>) {
+          Min = static_cast<int64_t>(std::numeric_limits<V>::min());
+          if constexpr (sizeof(V) < sizeof(int64_t) || std::is_signed_v<V>)
+            Max = static_cast<int64_t>(std::numeric_limits<V>::max());
+        }
+        if (Kind == TPropKind::Enum && !P.Names.empty()) {
+          Min = 0;
+          Max = static_cast<int64_t>(P.Names.size()) - 1;
+        } else if (Kind == TPropKind::Set && !P.Names.empty() && P.Names.size() < 63) {
+          Min = 0;
+          Max = (int64_t{1} << P.Names.size()) - 1;
+        }
+        P.Set = [S, N = P.Name, Min, Max](TPersistent& O, const TPropValue& Value) {
+          (static_cast<T&>(O).*S)(static_cast<V>(detail::PropInteger(Value, N, Min, Max)));
+        };
+      } else if constexpr (std::is_same_v<Stored, bool>) {
+        P.Set = [S, N = P.Name](TPersistent& O, const TPropValue& Value) {
+          (static_cast<T&>(O).*S)(detail::PropBoolean(Value, N));
+        };
+      } else {
+        P.Set = [S, N = P.Name](TPersistent& O, const TPropValue& Value) {
+          (static_cast<T&>(O).*S)(detail::PropFloat(Value, N));
+        };
+      }
+    }
     FProps.push_back(std::move(P));
     return *this;
   }
@@ -208,8 +259,10 @@ class TPersistent : public TObject {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Copies every published property of Source when Source is of this class
-  // (or derived from it); otherwise asks Source to AssignTo this object.
+  // Copies every published property of this object's class from Source when
+  // Source is of this class (or derived from it): sub-objects are assigned in
+  // place, read-only properties are skipped. Otherwise asks Source to
+  // AssignTo this object.
   virtual void Assign(const TPersistent& Source);
 
  protected:
@@ -218,7 +271,8 @@ class TPersistent : public TObject {
 };
 
 // Reads or writes one published property by name; raises EConvertError for
-// an unknown or read-only property.
+// an unknown or read-only property, for a sub-object, and for a value of the
+// wrong type. A Float property also takes an integer value.
 TPropValue GetPropValue(const TPersistent& Instance, std::string_view Name);
 void SetPropValue(TPersistent& Instance, std::string_view Name, const TPropValue& Value);
 
@@ -243,6 +297,11 @@ using TComponentState = unsigned;
 
 enum class TOperation { opInsert, opRemove };
 
+// Destruction: the component sets csDestroying, tells its owner, every
+// component in its owner's tree and every component on its free-notification
+// list (Notification(this, opRemove)), destroys the components it owns (last
+// created first), and leaves its owner's list. Derived parts are already gone
+// by then, so a Notification override must only compare the pointer.
 class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
@@ -253,8 +312,9 @@ class TComponent : public TPersistent {
 
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
-  // Raises EConvertError for a name that is not an identifier or that
-  // another component of the same owner already has.
+  // Raises EConvertError for a name that is not an identifier (a letter or
+  // '_', then letters, digits or '_'; empty is allowed) or that another
+  // component of the same owner already has (compared case-insensitively).
   virtual void SetName(const std::string& NewName);
 
   TComponentState ComponentState() const { return FComponentState; }
@@ -266,27 +326,35 @@ class TComponent : public TPersistent {
   void SetComponentStateFlag(TComponentStateFlag Flag, bool On);
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-  TComponent* Components(int Index) const { return FComponents.at(static_cast<size_t>(Index)); }
+  // Raises EListError for a bad index.
+  TComponent* Components(int Index) const;
   const std::vector<TComponent*>& ComponentList() const { return FComponents; }
+  // Case-insensitive; nullptr for an empty or unknown name.
   TComponent* FindComponent(std::string_view AName) const;
 
   // Asks AComponent to tell this one when it is destroyed, although this
-  // one does not own it (a reference to a component of another owner).
+  // one does not own it (a reference to a component of another owner). The
+  // link goes both ways, so whichever of the two goes first, the other one
+  // is told and forgets it.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
-  // Called after the component and its siblings have been read from a form file.
+  // Called after the component and its siblings have been read from a form
+  // file and their references resolved; clears csLoading.
   virtual void Loaded();
 
  protected:
-  // Told of components inserted into or removed from the owner, and of the
-  // removal of components this one asked FreeNotification of.
+  // Told of components inserted into or removed from the owner's tree, and
+  // of the removal of components linked by FreeNotification. An inserted
+  // component is still being constructed: compare the pointer only.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
   void NotifyRemoval();
+  static void NotifyTree(TComponent* Root, TComponent* AComponent, TOperation Operation);
+  void DropFreeNotify(TComponent* AComponent);
 
   TComponent* FOwner;
   std::string FName;
@@ -296,8 +364,12 @@ class TComponent : public TPersistent {
 };
 
 // Class registry: create a component by its class name (form reading).
+// Registering the same class again does nothing; another class of a
+// registered name raises EConvertError "A class named X already exists".
 void RegisterClass(const TClass& C);
 const TClass* FindClass(std::string_view Name);
+// Raises EConvertError "Class X not found" for a name not registered (or
+// registered without a factory).
 TComponent* CreateComponent(std::string_view ClassName, TComponent* AOwner);
 
 // ---------------------------------------------------------------------------
@@ -316,7 +388,9 @@ class TStrings : public TPersistent {
   virtual void Delete(int Index) = 0;
   virtual void Clear() = 0;
 
+  // Bad indexes raise EListError "List index out of bounds (N)".
   const std::string& operator[](int Index) const { return Get(Index); }
+  // Case-insensitive, as the classic string list compares by default.
   int IndexOf(std::string_view S) const;
   bool IsEmpty() const { return Count() == 0; }
 
@@ -326,7 +400,8 @@ class TStrings : public TPersistent {
   void SetText(std::string_view Value);
   static constexpr std::string_view LineBreak = "\r\n";
 
-  // name=value lines.
+  // name=value lines; names compare case-insensitively; a line without '='
+  // has no name. Setting an empty value deletes the line.
   std::string Values(std::string_view Name) const;
   void SetValues(std::string_view Name, const std::string& Value);
   std::string Names(int Index) const;
@@ -363,6 +438,8 @@ class TStringList : public TStrings {
 
 class TCollection;
 
+// An item joins its collection (at the end, with the next ID) when
+// constructed and leaves it when destroyed.
 class TCollectionItem : public TPersistent {
  public:
   explicit TCollectionItem(TCollection* ACollection);
@@ -373,6 +450,7 @@ class TCollectionItem : public TPersistent {
 
   TCollection* Collection() const { return FCollection; }
   int Index() const;
+  // Moves the item; raises EListError for a bad index.
   void SetIndex(int Value);
   int ID() const { return FID; }
   virtual std::string DisplayName() const;
@@ -400,6 +478,7 @@ class TCollection : public TPersistent {
   const TClass& ItemClass() const { return *FItemClass; }
   TPersistent* Owner() const { return FOwner; }
   int Count() const { return static_cast<int>(FItems.size()); }
+  // Bad indexes raise EListError "List index out of bounds (N)".
   TCollectionItem* Items(int Index) const;
   TCollectionItem* Add();
   TCollectionItem* Insert(int Index);
@@ -410,10 +489,17 @@ class TCollection : public TPersistent {
   // Clears, then adds one item per source item and assigns it.
   void Assign(const TPersistent& Source) override;
 
-  // Called when items are added, removed, moved or changed.
+  // Changes between BeginUpdate and the matching EndUpdate are told once, at the end.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+
+  // Called (through Update) when items are added, removed, moved or changed;
+  // never while the collection is being destroyed.
   std::function<void()> OnChange;
 
  protected:
+  // Item is the changed item, or nullptr when the list itself changed.
+  // The default fires OnChange.
   virtual void Update(TCollectionItem* Item);
 
  private:
@@ -421,12 +507,15 @@ class TCollection : public TPersistent {
   void Attach(TCollectionItem* Item);
   void Detach(TCollectionItem* Item);
   void Move(int From, int To);
+  void Changed(TCollectionItem* Item);
 
   const TClass* FItemClass;
   TCollectionItemFactory FFactory;
   TPersistent* FOwner;
   std::vector<TCollectionItem*> FItems;
   int FNextID = 0;
+  int FUpdateCount = 0;
+  bool FDestroying = false;
 };
 
 // A collection of items of class I, with typed access.

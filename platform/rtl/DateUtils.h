@@ -15,9 +15,15 @@ struct TDateParts {
   int Hour = 0, Minute = 0, Second = 0, MilliSecond = 0;
 };
 
-TDateTime EncodeDate(int Year, int Month, int Day);  // EConvertError when invalid
+// Years 1..9999. Invalid dates and times raise EConvertError.
+TDateTime EncodeDate(int Year, int Month, int Day);
+bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Value);
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+// Before 1899-12-30 the value is negative and the time is subtracted: the
+// fraction's magnitude is the time of day whatever the sign (-1.25 is
+// 1899-12-29 06:00).
 TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec);
+// Rounds to the millisecond; raises EConvertError outside years 1..9999.
 TDateParts DecodeDateTime(TDateTime Value);
 bool IsLeapYear(int Year);
 int DaysInAMonth(int Year, int Month);
@@ -38,6 +44,7 @@ struct TFormatSettings {
   std::array<std::string, 7> LongDayNames;   // Sunday first
   std::array<std::string, 7> ShortDayNames;
 };
+// Meant to be set at start-up (or by a test), not while sessions run.
 const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& Settings);
 TFormatSettings DefaultFormatSettings();

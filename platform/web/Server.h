@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Application.h"
 
@@ -16,21 +17,42 @@ struct TIWServerSettings {
   std::string Host = "127.0.0.1";
   unsigned short Port = 8080;            // 0 picks any free port
   int Threads = 1;
-  std::chrono::seconds SessionTimeout{600};  // idle time before a session ends
+  std::chrono::milliseconds SessionTimeout{std::chrono::seconds(600)};  // idle time before a session ends
   size_t MaxSessions = 10000;
-  size_t MaxHeaderBytes = 8 * 1024;
+  size_t MaxHeaderBytes = 8 * 1024;      // request line and headers
   size_t MaxBodyBytes = 1024 * 1024;
-  std::chrono::seconds ReadTimeout{15};      // a slow client's request
+  // The time a client has to send one whole request (and to take the
+  // answer); an idle keep-alive connection is closed after it as well.
+  std::chrono::milliseconds ReadTimeout{std::chrono::seconds(15)};
+  // How long requests in progress may still run once the server stops.
+  std::chrono::milliseconds ShutdownGrace{std::chrono::seconds(2)};
   std::string StaticFolder;                  // empty: none
   bool TrustForwardedProto = false;          // take X-Forwarded-Proto for the secure flag
   bool Quiet = false;                        // no start-up line
 };
 
+// Routes: GET / (the page; creates the session), POST /$/submit and
+// POST /$/callback (form data carrying the session's token), GET of an
+// internal file's URL, then GET of a file in the static folder.
+//
+// Sessions live in the cookie "tapkit_session". A post whose session is
+// unknown or has ended is answered 409 with "session expired"; the page
+// should then be loaded again. A session's requests run one at a time.
 class TIWServer {
  public:
   TIWServer();
-  // Reads --host, --port, --threads, --static, --session-timeout,
-  // --max-sessions; raises Exception on a bad option.
+  // Reads --host, --port, --threads, --static, --session-timeout (seconds),
+  // --max-sessions and --help (also as --name=value). Raises Exception with
+  // a message for the user on a bad option, so that a main reads:
+  //
+  //   try {
+  //     TIWServer Server(argc, argv);
+  //     Server.SetMainForm<MainForm>();
+  //     return Server.Run();
+  //   } catch (const Exception& E) {
+  //     std::cerr << E.what() << '\n';
+  //     return 2;
+  //   }
   TIWServer(int argc, char** argv);
   ~TIWServer();
   TIWServer(const TIWServer&) = delete;
@@ -47,17 +69,28 @@ class TIWServer {
 
   // Serves until SIGINT or SIGTERM (or Stop); prints
   // "listening on http://HOST:PORT" once it accepts connections. Returns 0,
-  // or 1 when the address cannot be bound.
+  // or 1 when the address cannot be bound. After --help it prints the usage
+  // and returns 0 without serving.
   int Run();
-  // Starts serving on background threads and returns the bound port.
+  // Starts serving on background threads (without taking the signals) and
+  // returns the bound port; raises Exception when the address cannot be bound.
   unsigned short Start();
+  // Stops accepting, lets requests in progress finish within ShutdownGrace,
+  // then closes every connection and ends every session. Called from one of
+  // the server's own threads it only asks for the stop.
   void Stop();
   unsigned short Port() const;
   size_t SessionCount() const;
 
+  bool HelpRequested() const { return FHelp; }
+  static std::string Usage(std::string_view Program);
+
  private:
   struct TImpl;
   TIWServerSettings FSettings;
+  TIWApplication::TFormFactory FFactory;
+  bool FHelp = false;
+  std::string FProgram = "server";
   std::unique_ptr<TImpl> FImpl;
 };
 
