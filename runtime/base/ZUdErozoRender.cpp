@@ -1,0 +1,236 @@
+#include "base/ZUdErozoRender.h"
+
+#include "rtl/SysUtils.h"
+#include "web/Colors.h"
+
+namespace tapkit {
+
+void AppendServerClick(std::string& Out, std::string_view HTMLName, std::string_view Closing,
+                       bool SubmitNextFile) {
+  if (SubmitNextFile) {
+    Out.append(" if (typeof SubmitNextFile == \"function\") {\r SubmitNextFile('");
+    Out.append(HTMLName);
+    Out.append("','');return true;\r } else \r");
+  }
+  Out.append("  return SubmitClick(\"");
+  Out.append(HTMLName);
+  Out.append(Closing);
+}
+
+void AppendAsyncClick(std::string& Out, std::string_view EventName, std::string_view IWCL,
+                      std::string_view HTMLName, std::string_view Method) {
+  Out.append("processAjaxEvent('");
+  Out.append(EventName);
+  Out.append("', ");
+  Out.append(IWCL);
+  Out.append(",'");
+  Out.append(HTMLName);
+  Out.push_back('.');
+  Out.append(Method);
+  Out.append("',true, null, true);");
+}
+
+TClickSnippets ClickSnippets(const TIWCustomControl& Control, const TClickEvent& Event) {
+  TClickSnippets S;
+  if (Event.HasAsync)
+    AppendAsyncClick(S.Async, Event.EventName, Control.HTMLControlImplementation().GetIWCLName(),
+                     Control.HTMLName(), Event.Method);
+  else if (Event.HasServer)
+    AppendServerClick(S.Server, Control.HTMLName(), Event.Closing, Event.SubmitNextFile);
+  return S;
+}
+
+void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
+                             TIWApplication::TCallBack Method) {
+  TIWApplication* App = AContext.GetWebApplication();
+  if (!App) return;
+  std::string Name;
+  Name.reserve(Control.HTMLName().size() + 1 + MethodName.size());
+  Name.append(Control.HTMLName());
+  Name.push_back('.');
+  Name.append(MethodName);
+  App->RegisterCallBack(Name, std::move(Method), &Control);
+}
+
+void AppendChangedControl(std::string& Out, std::string_view HTMLName) {
+  Out.append("  if (!containsName(\"");
+  Out.append(HTMLName);
+  Out.append("\")) {\r \t window.ChangedControls += \"");
+  Out.append(HTMLName);
+  Out.append(",\";\r}\r");
+}
+
+void AppendClickScript(std::string& Out, std::string_view HTMLName, const TStrings& Lines,
+                       const TClickSnippets& Snippets) {
+  Out.append("<script>\rfunction ");
+  Out.append(HTMLName);
+  Out.append("btClick(){\r");
+  Out.append(Lines.Text());
+  Out.push_back('\r');
+  Out.append(Snippets.Async);
+  Out.push_back('\r');
+  Out.append(Snippets.Server);
+  Out.append("\r}\r</script>\r");
+}
+
+void AppendTwoTargetClickScript(std::string& Out, std::string_view HTMLName, const TStrings& LeftLines,
+                                const TClickSnippets& Left, const TStrings& RightLines,
+                                const TClickSnippets& Right) {
+  Out.append("<script>\rfunction ");
+  Out.append(HTMLName);
+  Out.append("btClick(ctrl,button){\r  if (button == \"l\"){\r");
+  Out.append(LeftLines.Text());
+  Out.append(Left.Async);
+  Out.append(Left.Server);
+  Out.append("  } else {\r");
+  Out.append(RightLines.Text());
+  Out.append(Right.Async);
+  Out.append(Right.Server);
+  Out.append("  }\r}\r</script>\r");
+}
+
+void AppendClickAttribute(std::string& Out, std::string_view HTMLName) {
+  Out.append(" onclick=\"");
+  Out.append(HTMLName);
+  Out.append("btClick();\"");
+}
+
+TGlossyColors NormalColors(const TIPhoneButtonAppearance& A) {
+  return {A.BGColor(), A.BGColorTo(), A.BGMirrorColor(), A.BGMirrorColorTo()};
+}
+
+TGlossyColors HotColors(const TIPhoneButtonAppearance& A) {
+  return {A.BGHotColor(), A.BGHotColorTo(), A.BGHotMirrorColor(), A.BGHotMirrorColorTo()};
+}
+
+TGlossyColors DisabledColors(const TIPhoneButtonAppearance& A) {
+  return {A.BGDisabledColor(), A.BGDisabledColorTo(), A.BGDisabledMirrorColor(), A.BGDisabledMirrorColorTo()};
+}
+
+void AppendGlossyGradient(std::string& Out, const TGlossyColors& C, std::string_view Direction) {
+  Out.append("-webkit-gradient(linear, ");
+  Out.append(Direction);
+  Out.append(", from(");
+  AppendColorToRGBString(Out, C.Color);
+  Out.append("), color-stop(0.5, ");
+  AppendColorToRGBString(Out, C.ColorTo);
+  Out.append("), color-stop(0.5, ");
+  AppendColorToRGBString(Out, C.MirrorColor);
+  Out.append("), to(");
+  AppendColorToRGBString(Out, C.MirrorColorTo);
+  Out.append("))");
+}
+
+void AppendGlossyBackground(std::string& Out, const TGlossyColors& C, std::string_view Direction,
+                            std::string_view Indent) {
+  Out.append(Indent);
+  Out.append("background-image: ");
+  AppendGlossyGradient(Out, C, Direction);
+  Out.append(";\r");
+}
+
+void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To) {
+  Out.append("-webkit-gradient(linear, left top, left bottom, from(");
+  AppendColorToRGBString(Out, From);
+  Out.append("), to(");
+  AppendColorToRGBString(Out, To);
+  Out.append("))");
+}
+
+void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser) {
+  Out.append(Font.FontToStringStyle(Browser, nullptr));
+  Out.append("\r font-size: ");
+  Out.append(IntToStr(Font.Size()));
+  Out.append("px;\r");
+}
+
+const TBrowser* ContextBrowser(const TIWCompContext& AContext) {
+  const TIWApplication* App = AContext.GetWebApplication();
+  return App ? &App->Browser() : nullptr;
+}
+
+int ButtonRadius(TPEXButtonType ButtonType) {
+  switch (ButtonType) {
+    case btRound: return 30 / 2 - 1;
+    case btSquare: return 0;
+    default: return 6;
+  }
+}
+
+bool IsPhoneBrowser(std::string_view UserAgent) {
+  return UserAgent.find("Chrome") == std::string_view::npos && UserAgent.find("Android") == std::string_view::npos;
+}
+
+bool IsPhoneBrowser(const TIWCompContext& AContext) {
+  const TIWApplication* App = AContext.GetWebApplication();
+  return IsPhoneBrowser(App ? std::string_view(App->UserAgent()) : std::string_view());
+}
+
+void RequireScriptFile(TIWCompContext& AContext, std::string_view URL) {
+  (void)CastTo<TIWPageContext40>(AContext.PageContext());
+  AContext.AddScriptFile(URL);
+}
+
+void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value) {
+  TIWMarkupLanguageTag* Input = Tag.Contents().AddTag("INPUT");
+  Input->AddStringParam("TYPE", "hidden");
+  Input->AddStringParam("NAME", std::string(HTMLName));
+  std::string Id;
+  Id.reserve(HTMLName.size() + 6);
+  Id.append(HTMLName);
+  Id.append("_INPUT");
+  Input->AddStringParam("ID", std::move(Id));
+  if (Value) Input->AddStringParam("VALUE", *Value);
+}
+
+void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                              std::string_view Suffix, std::string_view Html) {
+  if (Declare) Out.append("var ");
+  Out.append(Var);
+  Out.append(" = document.getElementById(\"");
+  Out.append(HTMLName);
+  Out.append(Suffix);
+  Out.append("\");\rif (");
+  Out.append(Var);
+  Out.append("){\r  ");
+  Out.append(Var);
+  Out.append(".innerHTML = \"");
+  AppendJSStringEscape(Out, Html);
+  Out.append("\";\r}\r");
+}
+
+void AppendCaptionStatement(std::string& Out, std::string_view HTMLName, std::string_view Caption) {
+  AppendInnerHTMLStatement(Out, "el", true, HTMLName, "Caption", Caption);
+}
+
+void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible) {
+  Out.append("document.getElementById(\"");
+  Out.append(HTMLName);
+  Out.append(Visible ? "\").style.visibility = \"\";" : "\").style.visibility = \"hidden\";");
+}
+
+std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomControl& Control,
+                                           std::string_view TypeName,
+                                           const std::function<void(std::string& Statements)>& Build) {
+  try {
+    auto Tag = std::make_unique<TIWXMLTag>("control");
+    Tag->AddStringParam("id", Control.HTMLName());
+    Tag->AddStringParam("type", std::string(TypeName));
+    Control.RenderAsyncCommonProperties(AContext, *Tag, AllAsyncCommonProperties);
+    std::string Statements;
+    Statements.reserve(256);
+    Build(Statements);
+    std::string Script;
+    Script.reserve(Statements.size() + 12);
+    AppendCDATA(Script, Statements);
+    TIWApplication* App = TIWApplication::Current();
+    if (!App) return nullptr;
+    App->CallBackResponse().AddJavaScriptToExecute(Script);
+    return Tag;
+  } catch (...) {
+    // The page keeps the control's old state; the request goes on.
+    return nullptr;
+  }
+}
+
+}  // namespace tapkit

@@ -1,0 +1,142 @@
+// The pieces of the rendering contract that every control emits alike:
+// click snippets and handler functions, the changed-controls registration,
+// gradient and font text, the asynchronous update tag, the browser test and
+// the script-file request. Each control unit adds only what is its own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/ZUdErozoBase.h"
+#include "web/Application.h"
+#include "web/Controls.h"
+#include "web/Tags.h"
+
+namespace tapkit {
+
+// Closing literals of the SubmitClick call; each carries the value text that
+// the control's Submit receives.
+namespace submitvalue {
+inline constexpr std::string_view Empty = "\", \"\", true, \"\");\r";
+inline constexpr std::string_view Left = "\", \"Left\", true, \"\");\r";
+inline constexpr std::string_view Right = "\", \"Right\", true, \"\");\r";
+inline constexpr std::string_view Item = "\", \"item\", true, \"\");\r";
+inline constexpr std::string_view Image = "\", \"image\", true, \"\");\r";
+inline constexpr std::string_view Index = "\", index, true, \"\");\r";
+inline constexpr std::string_view CbState = "\", cbstate, true, \"\");\r";
+}  // namespace submitvalue
+
+// "  return SubmitClick(\"H" + Closing; with SubmitNextFile the push button's
+// test for a page-defined SubmitNextFile goes in front.
+void AppendServerClick(std::string& Out, std::string_view HTMLName, std::string_view Closing,
+                       bool SubmitNextFile = false);
+
+// "processAjaxEvent('Event', IWCL,'H.Method',true, null, true);"
+void AppendAsyncClick(std::string& Out, std::string_view EventName, std::string_view IWCL,
+                      std::string_view HTMLName, std::string_view Method);
+
+// The two snippets of one client event. An assigned asynchronous event
+// empties the server snippet: a click never both submits and calls back.
+struct TClickSnippets {
+  std::string Async;
+  std::string Server;
+};
+
+struct TClickEvent {
+  bool HasServer = false;                         // the server event is assigned
+  bool HasAsync = false;                          // the asynchronous event is assigned
+  std::string_view Closing = submitvalue::Empty;  // value text of the submit
+  std::string_view Method;                        // callback method, "DoOnAsync..."
+  std::string_view EventName = "onClick";
+  bool SubmitNextFile = false;
+};
+
+TClickSnippets ClickSnippets(const TIWCustomControl& Control, const TClickEvent& Event);
+
+// Registers Method under HTMLName + "." + MethodName on the context's
+// application, owned by Control so that it goes when the control does.
+// Rendering registers again each time; that replaces the old entry.
+void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
+                             TIWApplication::TCallBack Method);
+
+// Lists the control in window.ChangedControls (once) before its hidden
+// field is written.
+void AppendChangedControl(std::string& Out, std::string_view HTMLName);
+
+// The handler of a control with one click event:
+// "<script>\r" "function HbtClick(){\r" lines "\r" async "\r" server "\r" "}\r" "</script>\r".
+void AppendClickScript(std::string& Out, std::string_view HTMLName, const TStrings& Lines,
+                       const TClickSnippets& Snippets);
+
+// The handler of a control with a left and a right target (called with
+// 'l' or 'r'); no line break between a list's text and its snippets.
+void AppendTwoTargetClickScript(std::string& Out, std::string_view HTMLName, const TStrings& LeftLines,
+                                const TClickSnippets& Left, const TStrings& RightLines,
+                                const TClickSnippets& Right);
+
+// " onclick=\"HbtClick();\"" for the one-click handler.
+void AppendClickAttribute(std::string& Out, std::string_view HTMLName);
+
+// Four stops of a glossy background: color, color-to, mirror color, mirror color-to.
+struct TGlossyColors {
+  TIWColor Color, ColorTo, MirrorColor, MirrorColorTo;
+};
+TGlossyColors NormalColors(const TIPhoneButtonAppearance& A);
+TGlossyColors HotColors(const TIPhoneButtonAppearance& A);
+TGlossyColors DisabledColors(const TIPhoneButtonAppearance& A);
+
+inline constexpr std::string_view GradientVertical = "left top, left bottom";
+inline constexpr std::string_view GradientDiagonal = "left top, right bottom";
+
+// "-webkit-gradient(linear, Direction, from(c1), color-stop(0.5, c2), color-stop(0.5, c3), to(c4))"
+void AppendGlossyGradient(std::string& Out, const TGlossyColors& C, std::string_view Direction = GradientVertical);
+// Indent + "background-image: " + the glossy gradient + ";\r"
+void AppendGlossyBackground(std::string& Out, const TGlossyColors& C, std::string_view Direction = GradientVertical,
+                            std::string_view Indent = " ");
+// "-webkit-gradient(linear, left top, left bottom, from(c1), to(c2))", the bars' form.
+void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To);
+
+// The font's framework text, "\r", then " font-size: " + Size + "px;\r".
+void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser);
+
+// The session's browser, for the font text; none outside a session.
+const TBrowser* ContextBrowser(const TIWCompContext& AContext);
+
+// Corner radius of a button shape: 14 px round, 0 square, 6 otherwise.
+int ButtonRadius(TPEXButtonType ButtonType);
+
+// True when the user agent is the phone's own browser, which alone gets
+// the shapes only it draws: neither "Chrome" nor "Android" occurs in it.
+bool IsPhoneBrowser(std::string_view UserAgent);
+bool IsPhoneBrowser(const TIWCompContext& AContext);
+
+// Asks for a script file; the page must be the HTML 4.0 page context, or
+// EInvalidCast is raised.
+void RequireScriptFile(TIWCompContext& AContext, std::string_view URL);
+
+// Adds the hidden value field: "TYPE" hidden, "NAME" H, "ID" H + "_INPUT"
+// and, when given, "VALUE".
+void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value = nullptr);
+
+// Update statements. Html goes into a script string literal escaped as a
+// script string; the page still takes it as markup through innerHTML.
+// [var ]Var = document.getElementById("H" Suffix); if (Var){ Var.innerHTML = "Html"; }
+void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                              std::string_view Suffix, std::string_view Html);
+// The caption update: var el = ... H + "Caption".
+void AppendCaptionStatement(std::string& Out, std::string_view HTMLName, std::string_view Caption);
+// document.getElementById("H").style.visibility = "" or "hidden";
+void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible);
+
+// The asynchronous update: a "control" tag with "id" and "type" and the
+// common properties, and Build's statements queued in a CDATA section on
+// the current application's callback response. Any failure on the way
+// yields no tag and no exception.
+std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomControl& Control,
+                                           std::string_view TypeName,
+                                           const std::function<void(std::string& Statements)>& Build);
+
+}  // namespace tapkit

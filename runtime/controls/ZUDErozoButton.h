@@ -1,0 +1,83 @@
+// The push button: a glossy navigation-bar button with an optional image,
+// four shapes, and a click that submits the page or calls back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/ZUdErozoBase.h"
+#include "web/Application.h"
+#include "web/Controls.h"
+
+namespace tapkit {
+
+enum TPEXImagePosition { ipLeft, ipRight };
+const std::vector<std::string>& TPEXImagePositionNames();
+
+// The developer's own script lines, run first when the button is clicked.
+class TIPhoneButtonScriptEvents : public TPersistent {
+ public:
+  TIPhoneButtonScriptEvents() = default;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TStringList& Click() { return FClick; }
+  const TStringList& Click() const { return FClick; }
+  void SetClick(const TStrings& Value) { FClick.Assign(Value); }
+
+ private:
+  TStringList FClick;
+};
+
+class TPEXIPhoneButton : public TIWControl {
+ public:
+  explicit TPEXIPhoneButton(TComponent* AOwner);
+  ~TPEXIPhoneButton() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TIPhoneButtonAppearance& Appearance() { return FAppearance; }
+  const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
+  TPEXButtonType ButtonType() const { return FButtonType; }
+  void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TIPhoneButtonScriptEvents& ScriptEvents() { return FScriptEvents; }
+  const TIPhoneButtonScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  TIWFont& Font() { return FFont; }
+  const TIWFont& Font() const { return FFont; }
+  void SetFont(const TIWFont& Value);
+  TIWFont& DisabledFont() { return FDisabledFont; }
+  const TIWFont& DisabledFont() const { return FDisabledFont; }
+  void SetDisabledFont(const TIWFont& Value);
+  TPEXImagePosition ImagePosition() const { return FImagePosition; }
+  void SetImagePosition(TPEXImagePosition Value) { FImagePosition = Value; }
+  const std::string& ImageURL() const { return FImageURL; }
+  void SetImageURL(const std::string& Value) { FImageURL = Value; }
+
+  TNotifyEvent OnButtonClick;
+  TIWAsyncEvent OnAsyncButtonClick;
+
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
+  std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
+  void Submit(const std::string& AValue) override;
+  void IWPaint() override;
+
+  // Registered as HTMLName + ".DoOnAsyncButtonClick".
+  void DoOnAsyncButtonClick(TStringList& EventParams);
+
+ private:
+  TIPhoneButtonAppearance FAppearance;
+  TPEXButtonType FButtonType = btDefault;
+  std::string FCaption;
+  TIPhoneButtonScriptEvents FScriptEvents;
+  TIWFont FFont;
+  TIWFont FDisabledFont;
+  TPEXImagePosition FImagePosition = ipLeft;
+  std::string FImageURL;
+};
+
+}  // namespace tapkit
