@@ -188,7 +188,9 @@ class TPropList {
     return *this;
   }
 
-  operator std::vector<TPropInfo>() && { return std::move(FProps); }
+  // Hands the declarations over to the TClass being built (chained calls
+  // leave an lvalue, so this is not &&-qualified).
+  operator std::vector<TPropInfo>() { return std::move(FProps); }
 
  private:
   template <class Stored, class V, class B, class D>

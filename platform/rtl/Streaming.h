@@ -1,0 +1,45 @@
+// Form files: a root component and the components it owns, as JSON.
+//
+//   {"class": "TMainForm", "name": "MainForm", "properties": {...},
+//    "components": [{"class": "TIWLabel", "name": "Label1", "properties": {...}}, ...]}
+//
+// Properties appear in declared order; a value equal to its declared default
+// is left out, a property without a declared default is always written, and
+// read-only properties are not written. Integers, colors, floats and dates
+// are numbers, booleans are booleans, strings are strings, an enumeration is
+// its value name, a set an array of element names, a string list an array of
+// lines, a collection an array of objects (one per item), any other
+// sub-object an object of its own properties (left out when all of them are
+// default), and a component reference the referenced component's name (Root's
+// own name for Root itself).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Classes.h"
+
+namespace tapkit {
+
+// Raises EWriteError for what could not be read back: a reference to a
+// component that is neither Root nor owned by Root, or one without a name;
+// a string that is not UTF-8; an enumeration or set value without a name.
+std::string WriteComponentsToJSON(const TComponent& Root);
+
+// Reads a form file into an existing Root: Root's name (when the file has
+// one) and properties, then one component per entry, created by class name
+// (see RegisterClass) and owned by Root, or, when Root already owned a
+// component of that name and class before reading began, that component.
+// Properties are set in file order; component references are resolved once
+// everything is read (by name among Root's components, then Root itself),
+// then Loaded() is called on each component read, in file order, and last on
+// Root. csLoading and csReading are set on all of them while reading.
+//
+// Any error (bad JSON, unknown class or property, a value of the wrong type,
+// an unknown enumeration name, an unresolved reference) raises EReadError
+// naming the component and the property. The components created by this
+// call are destroyed again; Root's own properties and those of components it
+// already owned may be partly read.
+void ReadComponentsFromJSON(TComponent& Root, std::string_view Json);
+
+}  // namespace tapkit
