@@ -1,0 +1,198 @@
+// tapkit client runtime: the page's side of full submits and asynchronous
+// callbacks, and the per-control client objects. Loaded before any control
+// script, so everything here exists when those run.
+(function () {
+  "use strict";
+
+  var IW = window.IW = window.IW || {};
+  var FIELD_TAGS = { INPUT: 1, SELECT: 1, TEXTAREA: 1, BUTTON: 1 };
+  var controls = {};
+  var tail = Promise.resolve(); // the last request of the page's queue
+  var pending = 0;              // requests queued or in flight
+  var submitting = false;
+
+  window.ChangedControls = "";
+
+  function isField(el) {
+    return !!el && FIELD_TAGS[el.tagName] === 1;
+  }
+
+  function theForm() {
+    return document.getElementById("SubmitForm") || document.forms.SubmitForm || null;
+  }
+
+  function setField(form, name, value) {
+    var f = form.elements[name];
+    if (f) f.value = value;
+  }
+
+  function changedNames() {
+    var names = [];
+    String(window.ChangedControls || "").split(",").forEach(function (n) {
+      if (n && names.indexOf(n) < 0) names.push(n);
+    });
+    return names;
+  }
+
+  function containsName(name) {
+    return changedNames().indexOf(String(name)) >= 0;
+  }
+
+  function FindElem(id) {
+    var named = document.getElementsByName(id);
+    for (var i = 0; i < named.length; i++) if (isField(named[i])) return named[i];
+    return document.getElementById(id);
+  }
+
+  // The pairs a form submission would post for the fields called name.
+  function fieldPairs(name, out) {
+    var named = document.getElementsByName(name);
+    for (var i = 0; i < named.length; i++) {
+      var el = named[i], type = (el.type || "").toLowerCase();
+      if (!isField(el) || el.disabled) continue;
+      if (/^(submit|button|reset|image|file)$/.test(type)) continue;
+      if ((type === "checkbox" || type === "radio") && !el.checked) continue;
+      if (el.tagName === "SELECT" && el.multiple) {
+        for (var j = 0; j < el.options.length; j++)
+          if (el.options[j].selected) out.push([name, el.options[j].value]);
+      } else {
+        out.push([name, el.value]);
+      }
+    }
+  }
+
+  function encode(pairs) {
+    return pairs.map(function (p) {
+      return encodeURIComponent(p[0]) + "=" + encodeURIComponent(p[1] == null ? "" : p[1]);
+    }).join("&");
+  }
+
+  // Runs job after every request queued before it has been answered.
+  function enqueue(job) {
+    pending++;
+    tail = tail.then(job).catch(function (e) {
+      console.error("tapkit: request failed:", e);
+    }).then(function () { pending--; });
+    return tail;
+  }
+
+  function setPx(style, prop, value) {
+    if (value !== null && value !== "") style[prop] = parseInt(value, 10) + "px";
+  }
+
+  function applyControl(node) {
+    var el = document.getElementById(node.getAttribute("id"));
+    if (!el) return;
+    var s = el.style, a = function (n) { return node.getAttribute(n); };
+    setPx(s, "left", a("left"));
+    setPx(s, "top", a("top"));
+    setPx(s, "width", a("width"));
+    setPx(s, "height", a("height"));
+    if (a("visible") === "false") s.visibility = "hidden";
+    else if (a("visible") === "true") s.visibility = "";
+    if (a("zindex") !== null) s.zIndex = a("zindex");
+    if (a("hint") !== null) el.title = a("hint");
+    if (a("enabled") !== null && isField(el)) el.disabled = a("enabled") === "false";
+  }
+
+  function applyResponse(xmlText, callbackName) {
+    var doc = new DOMParser().parseFromString(xmlText, "text/xml");
+    var root = doc.documentElement;
+    if (!root || root.nodeName !== "response" || doc.getElementsByTagName("parsererror").length) {
+      console.error("tapkit: callback " + callbackName + ": unreadable response");
+      return;
+    }
+    var nodes = root.children;
+    for (var i = 0; i < nodes.length; i++) {
+      if (nodes[i].nodeName !== "control") continue;
+      try { applyControl(nodes[i]); } catch (e) {
+        console.error("tapkit: callback " + callbackName + ": update of " + nodes[i].getAttribute("id") + " failed:", e);
+      }
+    }
+    for (var k = 0; k < nodes.length; k++) {
+      if (nodes[k].nodeName !== "script") continue;
+      try {
+        (0, eval)(nodes[k].textContent); // global code: its functions become globals
+      } catch (e) {
+        console.error("tapkit: callback " + callbackName + ": script failed:", e);
+      }
+    }
+  }
+
+  function send(body, callbackName) {
+    return fetch(IW.callbackURL, {
+      method: "POST",
+      credentials: "same-origin",
+      headers: { "Content-Type": "application/x-www-form-urlencoded" },
+      body: body
+    }).then(function (res) {
+      return res.text().then(function (text) {
+        if (!res.ok) throw new Error(res.status + " " + text);
+        applyResponse(text, callbackName);
+      });
+    }).catch(function (e) {
+      console.error("tapkit: callback " + callbackName + " failed: " + (e && e.message || e));
+    });
+  }
+
+  function processAjaxEvent(eventName, iwcl, callbackName, doValidation, params, lockScreen) {
+    var sender = typeof iwcl === "string" ? iwcl : (iwcl && iwcl.name) || "";
+    var form = theForm();
+    var token = form && form.elements.IW_Token ? form.elements.IW_Token.value : "";
+    var names = changedNames();
+    if (sender && names.indexOf(sender) < 0) names.push(sender);
+    var pairs = [
+      ["IW_Token", token], ["IW_CallBack", callbackName], ["IW_Event", eventName],
+      ["IW_Sender", sender], ["IW_Changed", window.ChangedControls || ""]
+    ];
+    names.forEach(function (n) { fieldPairs(n, pairs); });
+    window.ChangedControls = "";
+    var body = encode(pairs);
+    enqueue(function () { return send(body, callbackName); });
+  }
+
+  function SubmitClick(name, value, validate, extra) {
+    if (submitting) return false;
+    var form = theForm();
+    if (!form) return false;
+    submitting = true;
+    var go = function () {
+      setField(form, "IW_Action", name);
+      setField(form, "IW_ActionParam", value == null ? "" : String(value));
+      setField(form, "IW_Changed", window.ChangedControls || "");
+      form.submit();
+    };
+    // Leaving the page before queued callbacks went out would lose them.
+    if (pending === 0) go(); else enqueue(go);
+    return false;
+  }
+
+  window.addEventListener("pageshow", function (e) {
+    if (e.persisted) submitting = false;
+  });
+
+  IW.callbackURL = "/$/callback";
+
+  IW.control = function (name) {
+    if (controls[name]) return controls[name];
+    var c = {
+      name: name,
+      element: function () { return document.getElementById(name); },
+      HookEvent: function (eventName, fn) {
+        var el = c.element();
+        if (!el || typeof fn !== "function") return false;
+        el.addEventListener(String(eventName).replace(/^on/i, "").toLowerCase(), fn);
+        return true;
+      }
+    };
+    return (controls[name] = c);
+  };
+
+  // Resolves once every request queued so far has been answered.
+  IW.idle = function () { return tail; };
+
+  window.processAjaxEvent = processAjaxEvent;
+  window.SubmitClick = SubmitClick;
+  window.FindElem = FindElem;
+  window.containsName = containsName;
+})();

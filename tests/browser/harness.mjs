@@ -1,0 +1,164 @@
+// Shared pieces of the browser tests: a server program on a free port,
+// headless Chromium with a phone's touch screen and user agent, touch
+// gestures, console errors and screenshots.
+import { spawn } from 'node:child_process';
+import { accessSync, constants, mkdirSync } from 'node:fs';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export const PHONE = {
+  userAgent:
+    'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 ' +
+    '(KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1',
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+};
+
+function executable(path) {
+  try {
+    accessSync(path, constants.X_OK);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function onPath(names) {
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of names) {
+      const candidate = join(dir || '.', name);
+      if (executable(candidate)) return candidate;
+    }
+  }
+  return null;
+}
+
+// The test-forms server, or the showcase with { binary: showcaseBinary() }.
+export function testServerBinary() {
+  return process.env.TAPKIT_TEST_SERVER || join(ROOT, 'build', 'tests', 'tapkit-test-server');
+}
+
+export function showcaseBinary() {
+  return process.env.TAPKIT_SHOWCASE || join(ROOT, 'build', 'apps', 'tapkit-showcase');
+}
+
+// Starts a server program on a free port and resolves once it accepts
+// connections. stop() ends it; output() is what it printed so far.
+export async function startServer({ binary = testServerBinary(), form, args = [], timeoutMs = 20000 } = {}) {
+  if (!executable(binary)) throw new Error(`server program not found: ${binary}`);
+  const argv = ['--port', '0', ...(form ? ['--form', form] : []), ...args];
+  const child = spawn(binary, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  let err = '';
+  child.stderr.setEncoding('utf8').on('data', (d) => { err += d; });
+  const exited = new Promise((done) => child.once('exit', (code, signal) => done({ code, signal })));
+
+  const url = await new Promise((done, fail) => {
+    const timer = setTimeout(() => fail(new Error(`${binary} did not start in time:\n${out}${err}`)), timeoutMs);
+    child.stdout.setEncoding('utf8').on('data', (d) => {
+      out += d;
+      const m = /listening on (http:\/\/[^\s]+)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        done(m[1].replace(/\/$/, ''));
+      }
+    });
+    exited.then(({ code, signal }) => {
+      clearTimeout(timer);
+      fail(new Error(`${binary} ${argv.join(' ')} exited (${code ?? signal}) before listening:\n${out}${err}`));
+    });
+  });
+
+  return {
+    url,
+    output: () => out + err,
+    async stop() {
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
+      await exited;
+      clearTimeout(timer);
+    },
+  };
+}
+
+export function chromiumPath() {
+  const path = process.env.TAPKIT_CHROMIUM || onPath(['chromium', 'chromium-browser']);
+  if (!path) throw new Error('Chromium not found: install it or set TAPKIT_CHROMIUM');
+  return path;
+}
+
+export async function launchBrowser() {
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  ];
+  // Chromium refuses to start its sandbox as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// A fresh phone (its own cookies, so its own session) on a page of url.
+// errors collects the page's console errors and uncaught exceptions.
+export async function openPhone(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const errors = collectConsoleErrors(page);
+  if (url) await page.goto(url);
+  return { context, page, errors };
+}
+
+export function collectConsoleErrors(page) {
+  const errors = [];
+  page.on('console', (msg) => { if (msg.type() === 'error') errors.push(msg.text()); });
+  page.on('pageerror', (e) => { errors.push(String(e)); });
+  return errors;
+}
+
+export function tap(locator, options) {
+  return locator.tap(options);
+}
+
+// A touch drag along points ([{x, y}, ...], page coordinates): touchstart at
+// the first, a touchmove at each next one (each awaited, stepMs apart, since
+// page scripts time gestures by the real clock), touchend at the last.
+export async function touchDrag(page, points, { stepMs = 16 } = {}) {
+  if (points.length < 2) throw new Error('a drag needs at least two points');
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const at = ({ x, y }) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(points[0]) });
+    for (const p of points.slice(1)) {
+      if (stepMs > 0) await new Promise((r) => setTimeout(r, stepMs));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// Points from a to b in steps equal moves (both ends included).
+export function line(a, b, steps = 10) {
+  return Array.from({ length: steps + 1 }, (_, i) => ({
+    x: a.x + ((b.x - a.x) * i) / steps,
+    y: a.y + ((b.y - a.y) * i) / steps,
+  }));
+}
+
+export function artifactsDir() {
+  const dir = process.env.TAPKIT_ARTIFACTS || join(ROOT, 'build', 'artifacts');
+  mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+export async function screenshot(page, name, options = {}) {
+  const path = join(artifactsDir(), `${name}.png`);
+  await page.screenshot({ path, fullPage: true, ...options });
+  return path;
+}
