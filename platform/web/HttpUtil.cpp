@@ -1,0 +1,225 @@
+#include "HttpUtil.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tapkit::httputil {
+
+namespace {
+
+int HexValue(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+std::string_view Trim(std::string_view S) {
+  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
+  return S;
+}
+
+bool ReadUrandom(unsigned char* Out, size_t Size) {
+  int Fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  while (Size > 0) {
+    ssize_t N = ::read(Fd, Out, Size);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) {
+      ::close(Fd);
+      return false;
+    }
+    Out += N;
+    Size -= static_cast<size_t>(N);
+  }
+  ::close(Fd);
+  return true;
+}
+
+}  // namespace
+
+bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace) {
+  Out.clear();
+  for (size_t I = 0; I < In.size(); ++I) {
+    char C = In[I];
+    if (C == '%') {
+      if (I + 2 >= In.size()) return false;
+      int H = HexValue(In[I + 1]), L = HexValue(In[I + 2]);
+      if (H < 0 || L < 0) return false;
+      Out.push_back(static_cast<char>(H * 16 + L));
+      I += 2;
+    } else if (C == '+' && PlusAsSpace) {
+      Out.push_back(' ');
+    } else {
+      Out.push_back(C);
+    }
+  }
+  return true;
+}
+
+bool DecodeForm(std::string_view Body, TFormFields& Fields) {
+  size_t Count = 0;
+  bool Ok = true;
+  while (Ok && !Body.empty()) {
+    size_t Amp = Body.find('&');
+    std::string_view Pair = Body.substr(0, Amp);
+    Body = Amp == std::string_view::npos ? std::string_view() : Body.substr(Amp + 1);
+    if (Pair.empty()) continue;
+    size_t Eq = Pair.find('=');
+    std::string_view Name = Pair.substr(0, Eq);
+    std::string_view Value = Eq == std::string_view::npos ? std::string_view() : Pair.substr(Eq + 1);
+    if (Count == Fields.size()) Fields.emplace_back();
+    auto& Field = Fields[Count++];
+    Ok = PercentDecode(Name, Field.first, true) && PercentDecode(Value, Field.second, true);
+  }
+  Fields.resize(Ok ? Count : 0);
+  return Ok;
+}
+
+bool ConstantTimeEquals(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  unsigned char Diff = 0;
+  for (size_t I = 0; I < A.size(); ++I)
+    Diff |= static_cast<unsigned char>(A[I]) ^ static_cast<unsigned char>(B[I]);
+  return Diff == 0;
+}
+
+void RandomBytes(void* Out, size_t Size) {
+  auto* P = static_cast<unsigned char*>(Out);
+  size_t Left = Size;
+  while (Left > 0) {
+    ssize_t N = ::getrandom(P, Left, 0);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSYS && ReadUrandom(P, Left)) return;
+      throw Exception(std::string("no random source: ") + std::strerror(errno));
+    }
+    P += N;
+    Left -= static_cast<size_t>(N);
+  }
+}
+
+TSessionKey TSessionKey::Random() {
+  uint64_t Words[2];
+  RandomBytes(Words, sizeof Words);
+  return {Words[0], Words[1]};
+}
+
+bool TSessionKey::Parse(std::string_view Text, TSessionKey& Key) {
+  if (Text.size() != 32) return false;
+  uint64_t Parts[2] = {0, 0};
+  for (size_t I = 0; I < 32; ++I) {
+    int V = HexValue(Text[I]);
+    if (V < 0) return false;
+    Parts[I / 16] = (Parts[I / 16] << 4) | static_cast<uint64_t>(V);
+  }
+  Key = {Parts[0], Parts[1]};
+  return true;
+}
+
+std::string TSessionKey::ToString() const {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string S(32, '0');
+  for (int I = 0; I < 16; ++I) {
+    S[15 - I] = Digits[(Hi >> (4 * I)) & 15];
+    S[31 - I] = Digits[(Lo >> (4 * I)) & 15];
+  }
+  return S;
+}
+
+std::string_view CookieValue(std::string_view Header, std::string_view Name) {
+  while (!Header.empty()) {
+    size_t Semi = Header.find(';');
+    std::string_view Pair = Trim(Header.substr(0, Semi));
+    Header = Semi == std::string_view::npos ? std::string_view() : Header.substr(Semi + 1);
+    size_t Eq = Pair.find('=');
+    if (Eq == std::string_view::npos || Trim(Pair.substr(0, Eq)) != Name) continue;
+    std::string_view Value = Trim(Pair.substr(Eq + 1));
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
+      Value = Value.substr(1, Value.size() - 2);
+    return Value;
+  }
+  return {};
+}
+
+bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag) {
+  if (ETag.empty()) return false;
+  if (ETag.substr(0, 2) == "W/") ETag.remove_prefix(2);
+  while (!IfNoneMatch.empty()) {
+    size_t Comma = IfNoneMatch.find(',');
+    std::string_view Tag = Trim(IfNoneMatch.substr(0, Comma));
+    IfNoneMatch = Comma == std::string_view::npos ? std::string_view() : IfNoneMatch.substr(Comma + 1);
+    if (Tag == "*") return true;
+    if (Tag.substr(0, 2) == "W/") Tag.remove_prefix(2);
+    if (Tag == ETag) return true;
+  }
+  return false;
+}
+
+std::string_view ContentTypeForPath(const std::filesystem::path& Path) {
+  struct TEntry {
+    std::string_view Ext, Type;
+  };
+  static constexpr TEntry Types[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".js", "application/javascript; charset=utf-8"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".json", "application/json"},
+      {".txt", "text/plain; charset=utf-8"},
+  };
+  std::string Ext = Path.extension().string();
+  for (char& C : Ext)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  for (const auto& E : Types)
+    if (E.Ext == Ext) return E.Type;
+  return "application/octet-stream";
+}
+
+TStaticLookup ResolveStaticPath(const std::filesystem::path& Root, std::string_view UrlPath,
+                                std::filesystem::path& File) {
+  namespace fs = std::filesystem;
+  std::string Decoded;
+  if (!PercentDecode(UrlPath, Decoded, false)) return TStaticLookup::BadRequest;
+  if (Decoded.empty() || Decoded.front() != '/') return TStaticLookup::BadRequest;
+  if (Decoded.find('\0') != std::string::npos || Decoded.find('\\') != std::string::npos)
+    return TStaticLookup::BadRequest;
+
+  fs::path Candidate = Root;
+  std::string_view Rest(Decoded);
+  bool Any = false;
+  while (!Rest.empty()) {
+    size_t Slash = Rest.find('/');
+    std::string_view Segment = Rest.substr(0, Slash);
+    Rest = Slash == std::string_view::npos ? std::string_view() : Rest.substr(Slash + 1);
+    if (Segment.empty() || Segment == ".") continue;
+    if (Segment == "..") return TStaticLookup::BadRequest;
+    Candidate /= fs::path(Segment);
+    Any = true;
+  }
+  if (!Any) return TStaticLookup::NotFound;
+
+  std::error_code Ec;
+  fs::path Real = fs::canonical(Candidate, Ec);
+  if (Ec) return TStaticLookup::NotFound;
+  // Links are resolved by canonical(); what they lead to must still be ours.
+  auto [RootEnd, RealAt] = std::mismatch(Root.begin(), Root.end(), Real.begin(), Real.end());
+  if (RootEnd != Root.end() || RealAt == Real.end()) return TStaticLookup::NotFound;
+  if (!fs::is_regular_file(Real, Ec)) return TStaticLookup::NotFound;
+  File = std::move(Real);
+  return TStaticLookup::Found;
+}
+
+}  // namespace tapkit::httputil

@@ -1,0 +1,63 @@
+// Small HTTP helpers of the embedded server: form and URL decoding, cookies,
+// entity tags, random session keys and the static folder's path mapping.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Application.h"
+
+namespace tapkit::httputil {
+
+// Percent-decodes In into Out (replacing it); with PlusAsSpace a '+' becomes
+// a blank, as in form data. False when a '%' is not followed by two hex digits.
+bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace);
+
+// Decodes an application/x-www-form-urlencoded body into Fields, reusing
+// the strings already in it. Empty pairs are skipped; a pair without '='
+// is a name with an empty value. False on a malformed escape.
+bool DecodeForm(std::string_view Body, TFormFields& Fields);
+
+// Compares without an early exit, so that the time does not tell how much
+// of a secret matched.
+bool ConstantTimeEquals(std::string_view A, std::string_view B);
+
+// Fills Out with Size bytes from the system's random source; raises
+// Exception when there is none.
+void RandomBytes(void* Out, size_t Size);
+
+// A session key: 128 random bits, written as 32 lower-case hex digits.
+struct TSessionKey {
+  uint64_t Hi = 0;
+  uint64_t Lo = 0;
+  friend bool operator==(const TSessionKey&, const TSessionKey&) = default;
+  static TSessionKey Random();
+  // False unless Text is exactly 32 hex digits.
+  static bool Parse(std::string_view Text, TSessionKey& Key);
+  std::string ToString() const;
+};
+struct TSessionKeyHash {
+  size_t operator()(const TSessionKey& K) const noexcept { return static_cast<size_t>(K.Hi ^ K.Lo); }
+};
+
+// The value of the first cookie called Name in a Cookie header, or empty.
+std::string_view CookieValue(std::string_view Header, std::string_view Name);
+
+// True when an If-None-Match header names ETag (weakly compared) or is "*".
+bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag);
+
+// The content type that a static file's extension announces.
+std::string_view ContentTypeForPath(const std::filesystem::path& Path);
+
+enum class TStaticLookup { Found, NotFound, BadRequest };
+
+// Maps a request path (still percent-encoded, without the query) onto a
+// regular file inside Root, which must be canonical. NUL bytes, backslashes,
+// ".." segments and malformed escapes are refused (BadRequest); a path that
+// leads outside Root through a link, or to no regular file, is NotFound.
+TStaticLookup ResolveStaticPath(const std::filesystem::path& Root, std::string_view UrlPath,
+                                std::filesystem::path& File);
+
+}  // namespace tapkit::httputil

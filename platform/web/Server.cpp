@@ -1,0 +1,998 @@
+// Beast speaks std::string_view here, as the rest of the library does.
+#define BOOST_BEAST_USE_STD_STRING_VIEW
+
+#include "Server.h"
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "HttpUtil.h"
+
+namespace tapkit {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace fs = std::filesystem;
+using tcp = asio::ip::tcp;
+using httputil::TSessionKey;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+using TStrand = asio::strand<asio::io_context::executor_type>;
+
+constexpr std::string_view CookieName = "tapkit_session";
+constexpr std::string_view TextPlain = "text/plain; charset=utf-8";
+constexpr std::string_view SessionExpired = "session expired; reload the page";
+constexpr std::string_view Continue100 = "HTTP/1.1 100 Continue\r\n\r\n";
+// A connection keeps a bigger request body's storage only until the next request.
+constexpr size_t KeptBodyCapacity = 64 * 1024;
+
+int64_t NowTicks() { return TClock::now().time_since_epoch().count(); }
+
+// A response body of up to two byte ranges, sent as they are; whoever sets
+// them keeps the bytes alive until the response is written.
+struct TPartsBody {
+  class value_type {
+   public:
+    void Clear() { FParts = {}; }
+    void Set(std::string_view A, std::string_view B = {}) {
+      FParts[0] = asio::const_buffer(A.data(), A.size());
+      FParts[1] = asio::const_buffer(B.data(), B.size());
+    }
+    size_t Size() const { return FParts[0].size() + FParts[1].size(); }
+    const std::array<asio::const_buffer, 2>& Parts() const { return FParts; }
+
+   private:
+    std::array<asio::const_buffer, 2> FParts;
+  };
+
+  static std::uint64_t size(const value_type& Value) { return Value.Size(); }
+
+  class writer {
+   public:
+    using const_buffers_type = std::array<asio::const_buffer, 2>;
+    template <bool isRequest, class Fields>
+    writer(const bhttp::header<isRequest, Fields>&, const value_type& Value) : FValue(Value) {}
+    void init(beast::error_code& Ec) { Ec = {}; }
+    boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& Ec) {
+      Ec = {};
+      return {{FValue.Parts(), false}};
+    }
+
+   private:
+    const value_type& FValue;
+  };
+};
+
+struct TSession {
+  TSession(asio::io_context& Io, TSessionKey AKey, const TIWApplication::TFormFactory& Factory)
+      : Strand(asio::make_strand(Io)),
+        Key(AKey),
+        Id(AKey.ToString()),
+        Token(TSessionKey::Random().ToString()),
+        App(std::make_unique<TIWApplication>(Id, Token)) {
+    App->SetFormFactory(Factory);
+    LastUsed = NowTicks();
+  }
+
+  // Runs the session's requests one at a time, and its end after them.
+  TStrand Strand;
+  const TSessionKey Key;
+  const std::string Id;
+  const std::string Token;
+  // Used and reset on Strand only, or once the server's threads have ended.
+  std::unique_ptr<TIWApplication> App;
+  // Requests that hold the session; it does not expire while there are any.
+  std::atomic<int> Pending{0};
+  std::atomic<int64_t> LastUsed{0};
+};
+
+class TConnection;
+
+// What one Start or Run serves with: the I/O context and everything on it.
+class TServerCore {
+ public:
+  TServerCore(const TIWServerSettings& Settings, TIWApplication::TFormFactory Factory);
+  ~TServerCore();
+
+  void Begin(bool HandleSignals);
+  void RunThread();
+  // Safe from any thread.
+  void RequestStop();
+  // Once no thread runs the I/O context any more.
+  void EndSessions();
+  size_t SessionCount() const;
+
+  // A session for the request: the cookie's, or (with Create) a new one.
+  // Null when there is none and none may be made. The caller owes a Release.
+  std::shared_ptr<TSession> AcquireSession(const TSessionKey* Key, bool Create, bool& Created);
+  void Release(TSession& Session);
+
+  void Register(const std::shared_ptr<TConnection>& Connection);
+  void Unregister(std::list<std::weak_ptr<TConnection>>::iterator Registration);
+
+  const TIWServerSettings Settings;
+  const TIWApplication::TFormFactory Factory;
+  fs::path StaticRoot;
+  std::unique_ptr<asio::io_context> IoStorage;
+  asio::io_context& Io;
+  std::atomic<bool> Stopping{false};
+  std::vector<std::thread> Threads;
+  bool RunMode = false;
+  unsigned short BoundPort = 0;
+
+ private:
+  void Accept();
+  void ArmSweeper();
+  void Sweep();
+  void Shutdown();
+  void AwaitConnections();
+  bool IsIdle(const TSession& Session, int64_t Now) const;
+  // With SessionsLock held.
+  void Retire(std::shared_ptr<TSession> Session);
+
+  // Members that live on Io, reset before it in the destructor.
+  std::optional<TStrand> Strand;  // the acceptor, the timers and the signals
+  std::optional<tcp::acceptor> Acceptor;
+  std::optional<asio::steady_timer> Sweeper, RetryTimer, StopTimer;
+  std::optional<asio::signal_set> Signals;
+  bool ShutdownStarted = false;
+  TClock::time_point StopDeadline;
+
+  mutable std::mutex SessionsLock;
+  std::unordered_map<TSessionKey, std::shared_ptr<TSession>, httputil::TSessionKeyHash> Sessions;
+
+  std::mutex ConnectionsLock;
+  std::list<std::weak_ptr<TConnection>> Connections;
+};
+
+class TConnection : public std::enable_shared_from_this<TConnection> {
+ public:
+  TConnection(TServerCore& Server, tcp::socket&& Socket) : FServer(Server), FStream(std::move(Socket)) {}
+  ~TConnection() { FServer.Unregister(Registration); }
+
+  asio::any_io_executor Executor() { return FStream.get_executor(); }
+  void Begin() { ReadRequest(); }
+  void OnServerStop();
+
+  std::list<std::weak_ptr<TConnection>>::iterator Registration;
+
+ private:
+  enum class TState { Reading, Busy, Writing, Lingering, Closed };
+
+  bhttp::request<bhttp::string_body>& Request() { return FParser->get(); }
+
+  void ReadRequest();
+  void ReadBody();
+  void OnHeader(beast::error_code Ec);
+  void OnBody(beast::error_code Ec);
+  void OnReadError(beast::error_code Ec);
+  void Handle();
+  void HandlePage();
+  void HandlePost(bool CallBack);
+  void HandleInternal(const TIWServerInternalFiles::TFile& File);
+  void HandleStatic(std::string_view Path);
+
+  template <class Work>
+  void RunInSession(std::shared_ptr<TSession> Session, Work W);
+  void PrepareApplication(TIWApplication& App);
+  void SetResult(TRequestResult& Result, bool CallBack);
+
+  void ResetResponse();
+  void SetText(unsigned Status, std::string_view Text);
+  void SetOwnText(unsigned Status, std::string&& Text);
+  void SendText(unsigned Status, std::string_view Text) {
+    SetText(Status, Text);
+    Write();
+  }
+  void SendError(unsigned Status, std::string_view Text) {
+    FClose = true;
+    ResetResponse();
+    SendText(Status, Text);
+  }
+  void FinishBody();
+
+  void Write();
+  template <class Message>
+  void WriteMessage(Message& M);
+  void OnWrite(beast::error_code Ec);
+  void Linger();
+  void Drain();
+  void Close();
+
+  const TSessionKey* CookieKey();
+
+  TServerCore& FServer;
+  beast::tcp_stream FStream;
+  beast::flat_buffer FBuffer;
+  std::optional<bhttp::request_parser<bhttp::string_body>> FParser;
+  std::string FRequestBody;  // handed to each parser for its capacity
+  bhttp::response<TPartsBody> FResponse;
+  std::optional<bhttp::response<bhttp::file_body>> FFileResponse;
+  std::string FHead, FText, FScratch;
+  std::string FSetCookie;
+  TFormFields FFields;
+  TSessionKey FKey;
+  TState FState = TState::Reading;
+  bool FClose = false;
+  bool FHeadOnly = false;
+  bool FSecure = false;
+  size_t FDrained = 0;
+};
+
+// ---------------------------------------------------------------------------
+// TServerCore
+
+TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFormFactory AFactory)
+    : Settings(ASettings),
+      Factory(std::move(AFactory)),
+      IoStorage(std::make_unique<asio::io_context>(std::max(1, ASettings.Threads))),
+      Io(*IoStorage) {
+  if (!Settings.StaticFolder.empty()) {
+    std::error_code Ec;
+    StaticRoot = fs::canonical(Settings.StaticFolder, Ec);
+    if (Ec || !fs::is_directory(StaticRoot, Ec))
+      throw Exception("static folder not found: " + Settings.StaticFolder);
+  }
+
+  Strand.emplace(asio::make_strand(Io));
+  Acceptor.emplace(*Strand);
+  Sweeper.emplace(*Strand);
+  RetryTimer.emplace(*Strand);
+  StopTimer.emplace(*Strand);
+
+  boost::system::error_code Ec;
+  asio::ip::address Address = asio::ip::make_address(Settings.Host, Ec);
+  if (Ec) {
+    tcp::resolver Resolver(Io);
+    auto Results = Resolver.resolve(Settings.Host, "", Ec);
+    if (Ec || Results.empty()) throw Exception("cannot resolve host " + Settings.Host);
+    Address = Results.begin()->endpoint().address();
+  }
+  tcp::endpoint Endpoint(Address, Settings.Port);
+  auto Fail = [&](const char* What) {
+    throw Exception("cannot listen on " + Settings.Host + ":" + std::to_string(Settings.Port) + ": " + What +
+                    ": " + Ec.message());
+  };
+  if (Acceptor->open(Endpoint.protocol(), Ec)) Fail("open");
+  Acceptor->set_option(asio::socket_base::reuse_address(true), Ec);
+  if (Acceptor->bind(Endpoint, Ec)) Fail("bind");
+  if (Acceptor->listen(asio::socket_base::max_listen_connections, Ec)) Fail("listen");
+  BoundPort = Acceptor->local_endpoint(Ec).port();
+}
+
+TServerCore::~TServerCore() {
+  for (auto& T : Threads)
+    if (T.joinable()) T.join();
+  Signals.reset();
+  StopTimer.reset();
+  RetryTimer.reset();
+  Sweeper.reset();
+  Acceptor.reset();
+  Strand.reset();
+  EndSessions();
+  // Handlers still queued release their connections and sessions here,
+  // while the lists they unregister from are alive.
+  IoStorage.reset();
+}
+
+void TServerCore::Begin(bool HandleSignals) {
+  if (HandleSignals) {
+    Signals.emplace(*Strand, SIGINT, SIGTERM);
+    Signals->async_wait([this](const boost::system::error_code& Ec, int) {
+      if (!Ec) Shutdown();
+    });
+  }
+  asio::dispatch(*Strand, [this] {
+    Accept();
+    ArmSweeper();
+  });
+}
+
+void TServerCore::RunThread() {
+  for (;;) {
+    try {
+      Io.run();
+      return;
+    } catch (const std::exception& E) {
+      std::cerr << "tapkit: server: " << E.what() << std::endl;
+    }
+  }
+}
+
+void TServerCore::RequestStop() {
+  asio::post(*Strand, [this] { Shutdown(); });
+}
+
+void TServerCore::Accept() {
+  Acceptor->async_accept(
+      asio::make_strand(Io), asio::bind_executor(*Strand, [this](boost::system::error_code Ec, tcp::socket Socket) {
+        if (Stopping || Ec == asio::error::operation_aborted) return;
+        if (Ec) {
+          // Out of descriptors and the like: try again shortly instead of spinning.
+          RetryTimer->expires_after(std::chrono::milliseconds(50));
+          RetryTimer->async_wait([this](const boost::system::error_code& E) {
+            if (!E && !Stopping) Accept();
+          });
+          return;
+        }
+        boost::system::error_code Ignored;
+        Socket.set_option(tcp::no_delay(true), Ignored);
+        auto Connection = std::make_shared<TConnection>(*this, std::move(Socket));
+        Register(Connection);
+        asio::dispatch(Connection->Executor(), [Connection] { Connection->Begin(); });
+        Accept();
+      }));
+}
+
+void TServerCore::ArmSweeper() {
+  auto Interval = std::clamp<std::chrono::milliseconds>(Settings.SessionTimeout / 4, std::chrono::milliseconds(10),
+                                                        std::chrono::seconds(30));
+  Sweeper->expires_after(Interval);
+  Sweeper->async_wait([this](const boost::system::error_code& Ec) {
+    if (Ec || Stopping) return;
+    Sweep();
+    ArmSweeper();
+  });
+}
+
+bool TServerCore::IsIdle(const TSession& Session, int64_t Now) const {
+  auto Idle = TClock::duration(Now - Session.LastUsed.load());
+  return Session.Pending.load() == 0 && Idle >= Settings.SessionTimeout;
+}
+
+void TServerCore::Retire(std::shared_ptr<TSession> Session) {
+  // The application ends on the session's strand, after any request of it.
+  TSession& S = *Session;
+  asio::post(S.Strand, [Session = std::move(Session)] { Session->App.reset(); });
+}
+
+void TServerCore::Sweep() {
+  int64_t Now = NowTicks();
+  std::lock_guard Lock(SessionsLock);
+  for (auto It = Sessions.begin(); It != Sessions.end();) {
+    if (IsIdle(*It->second, Now)) {
+      Retire(std::move(It->second));
+      It = Sessions.erase(It);
+    } else {
+      ++It;
+    }
+  }
+}
+
+std::shared_ptr<TSession> TServerCore::AcquireSession(const TSessionKey* Key, bool Create, bool& Created) {
+  Created = false;
+  {
+    std::lock_guard Lock(SessionsLock);
+    if (Key) {
+      auto It = Sessions.find(*Key);
+      if (It != Sessions.end()) {
+        int64_t Now = NowTicks();
+        if (!IsIdle(*It->second, Now)) {
+          ++It->second->Pending;
+          It->second->LastUsed = Now;
+          return It->second;
+        }
+        Retire(std::move(It->second));
+        Sessions.erase(It);
+      }
+    }
+    if (!Create || Sessions.size() >= Settings.MaxSessions) return nullptr;
+  }
+  // Made outside the lock: the random source and the application take a while.
+  auto Fresh = std::make_shared<TSession>(Io, TSessionKey::Random(), Factory);
+  Fresh->Pending = 1;
+  std::lock_guard Lock(SessionsLock);
+  if (Sessions.size() >= Settings.MaxSessions || !Sessions.emplace(Fresh->Key, Fresh).second) return nullptr;
+  Created = true;
+  return Fresh;
+}
+
+void TServerCore::Release(TSession& Session) {
+  Session.LastUsed = NowTicks();
+  --Session.Pending;
+}
+
+size_t TServerCore::SessionCount() const {
+  std::lock_guard Lock(SessionsLock);
+  return Sessions.size();
+}
+
+void TServerCore::EndSessions() {
+  decltype(Sessions) Ended;
+  {
+    std::lock_guard Lock(SessionsLock);
+    Ended.swap(Sessions);
+  }
+  for (auto& [Key, Session] : Ended) Session->App.reset();
+}
+
+void TServerCore::Register(const std::shared_ptr<TConnection>& Connection) {
+  std::lock_guard Lock(ConnectionsLock);
+  Connection->Registration = Connections.insert(Connections.end(), Connection);
+}
+
+void TServerCore::Unregister(std::list<std::weak_ptr<TConnection>>::iterator Registration) {
+  std::lock_guard Lock(ConnectionsLock);
+  Connections.erase(Registration);
+}
+
+void TServerCore::Shutdown() {
+  if (ShutdownStarted) return;
+  ShutdownStarted = true;
+  Stopping = true;
+  boost::system::error_code Ignored;
+  Acceptor->close(Ignored);
+  Sweeper->cancel();
+  RetryTimer->cancel();
+  if (Signals) Signals->cancel(Ignored);
+
+  std::vector<std::shared_ptr<TConnection>> Open;
+  {
+    std::lock_guard Lock(ConnectionsLock);
+    for (auto& Weak : Connections)
+      if (auto C = Weak.lock()) Open.push_back(std::move(C));
+  }
+  for (auto& C : Open) {
+    TConnection& Ref = *C;
+    asio::post(Ref.Executor(), [C = std::move(C)] { C->OnServerStop(); });
+  }
+  StopDeadline = TClock::now() + Settings.ShutdownGrace;
+  AwaitConnections();
+}
+
+void TServerCore::AwaitConnections() {
+  {
+    std::lock_guard Lock(ConnectionsLock);
+    // With no connection left the context runs out of work by itself.
+    if (Connections.empty()) return;
+  }
+  if (TClock::now() >= StopDeadline) {
+    Io.stop();
+    return;
+  }
+  StopTimer->expires_after(std::chrono::milliseconds(10));
+  StopTimer->async_wait([this](const boost::system::error_code&) { AwaitConnections(); });
+}
+
+// ---------------------------------------------------------------------------
+// TConnection
+
+void TConnection::OnServerStop() {
+  // A connection waiting for a request is closed at once; one serving a
+  // request closes after its answer.
+  if (FState == TState::Reading || FState == TState::Lingering) Close();
+}
+
+void TConnection::ReadRequest() {
+  if (FServer.Stopping) return Close();
+  FState = TState::Reading;
+  if (FRequestBody.capacity() > KeptBodyCapacity) std::string().swap(FRequestBody);
+  FRequestBody.clear();
+  FParser.emplace(std::piecewise_construct, std::make_tuple(std::move(FRequestBody)));
+  FParser->header_limit(static_cast<std::uint32_t>(std::min<size_t>(FServer.Settings.MaxHeaderBytes, UINT32_MAX)));
+  FParser->body_limit(FServer.Settings.MaxBodyBytes);
+  FStream.expires_after(FServer.Settings.ReadTimeout);
+  bhttp::async_read_header(FStream, FBuffer, *FParser,
+                           [Self = shared_from_this()](beast::error_code Ec, size_t) { Self->OnHeader(Ec); });
+}
+
+void TConnection::OnHeader(beast::error_code Ec) {
+  if (Ec) return OnReadError(Ec);
+  if (FParser->is_done()) return Handle();
+  if (beast::iequals(Request()[bhttp::field::expect], "100-continue")) {
+    asio::async_write(FStream, asio::buffer(Continue100.data(), Continue100.size()),
+                      [Self = shared_from_this()](beast::error_code E, size_t) {
+                        if (E) return Self->Close();
+                        Self->ReadBody();
+                      });
+    return;
+  }
+  ReadBody();
+}
+
+void TConnection::ReadBody() {
+  // The deadline set for the header covers the body as well.
+  bhttp::async_read(FStream, FBuffer, *FParser,
+                    [Self = shared_from_this()](beast::error_code Ec, size_t) { Self->OnBody(Ec); });
+}
+
+void TConnection::OnBody(beast::error_code Ec) {
+  if (Ec) return OnReadError(Ec);
+  Handle();
+}
+
+void TConnection::OnReadError(beast::error_code Ec) {
+  if (FState == TState::Closed) return;
+  if (Ec == bhttp::error::body_limit) return SendError(413, "request body too large");
+  if (Ec == bhttp::error::header_limit) return SendError(431, "request header fields too large");
+  static const auto& HttpCategory = bhttp::make_error_code(bhttp::error::bad_method).category();
+  if (Ec.category() == HttpCategory && Ec != bhttp::error::end_of_stream && Ec != bhttp::error::partial_message)
+    return SendError(400, "malformed request");
+  // End of stream, time-out, reset: nobody to answer.
+  Close();
+}
+
+const TSessionKey* TConnection::CookieKey() {
+  auto& Req = Request();
+  for (auto It = Req.find(bhttp::field::cookie); It != Req.end() && It->name() == bhttp::field::cookie; ++It) {
+    std::string_view Value = httputil::CookieValue(It->value(), CookieName);
+    if (!Value.empty() && TSessionKey::Parse(Value, FKey)) return &FKey;
+  }
+  return nullptr;
+}
+
+void TConnection::Handle() {
+  FState = TState::Busy;
+  auto& Req = Request();
+  FClose = !Req.keep_alive() || FServer.Stopping;
+  FHeadOnly = false;
+  FSetCookie.clear();
+  ResetResponse();
+  FSecure = false;
+  if (FServer.Settings.TrustForwardedProto) {
+    std::string_view Proto = Req["X-Forwarded-Proto"];
+    Proto = Proto.substr(0, Proto.find(','));
+    while (!Proto.empty() && Proto.back() == ' ') Proto.remove_suffix(1);
+    while (!Proto.empty() && Proto.front() == ' ') Proto.remove_prefix(1);
+    FSecure = beast::iequals(Proto, "https");
+  }
+
+  std::string_view Target = Req.target();
+  if (Target.empty() || Target.front() != '/') return SendError(400, "bad request target");
+  std::string_view Path = Target.substr(0, Target.find('?'));
+  auto Method = Req.method();
+
+  if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) {
+    if (Method != bhttp::verb::post) {
+      FResponse.set(bhttp::field::allow, "POST");
+      return SendText(405, "method not allowed");
+    }
+    return HandlePost(Path == TIWApplication::CallBackURL);
+  }
+  if (Method != bhttp::verb::get && Method != bhttp::verb::head) {
+    FResponse.set(bhttp::field::allow, "GET, HEAD");
+    return SendText(405, "method not allowed");
+  }
+  FHeadOnly = Method == bhttp::verb::head;
+  if (Path == "/") return HandlePage();
+  if (const auto* File = TIWServerInternalFiles::Find(Path)) return HandleInternal(*File);
+  if (!FServer.StaticRoot.empty()) return HandleStatic(Path);
+  SendText(404, "not found");
+}
+
+void TConnection::PrepareApplication(TIWApplication& App) {
+  auto& Req = Request();
+  App.Browser().SetUserAgent(Req[bhttp::field::user_agent]);
+  App.SetSecure(FSecure);
+}
+
+template <class Work>
+void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
+  TSession& S = *Session;
+  // The connection stays untouched until the work hands it back, so the
+  // work may use its request and fill its response from the session's strand.
+  asio::dispatch(S.Strand, [Self = shared_from_this(), Session = std::move(Session), W = std::move(W)]() mutable {
+    try {
+      W(*Session);
+    } catch (const std::exception& E) {
+      std::cerr << "tapkit: request failed: " << E.what() << std::endl;
+      Self->ResetResponse();
+      Self->SetText(500, "internal error");
+    } catch (...) {
+      std::cerr << "tapkit: request failed with an unknown exception" << std::endl;
+      Self->ResetResponse();
+      Self->SetText(500, "internal error");
+    }
+    Self->FServer.Release(*Session);
+    Session.reset();
+    TConnection& C = *Self;
+    asio::dispatch(C.Executor(), [Self = std::move(Self)] { Self->Write(); });
+  });
+}
+
+void TConnection::HandlePage() {
+  bool Created = false;
+  auto Session = FServer.AcquireSession(CookieKey(), true, Created);
+  if (!Session) {
+    FResponse.set(bhttp::field::retry_after, "60");
+    return SendText(503, "too many sessions; try again later");
+  }
+  if (Created) {
+    FSetCookie.reserve(CookieName.size() + Session->Id.size() + 48);
+    FSetCookie.append(CookieName).append("=").append(Session->Id).append("; Path=/; HttpOnly; SameSite=Lax");
+    if (FSecure) FSetCookie.append("; Secure");
+  }
+  RunInSession(std::move(Session), [this](TSession& S) {
+    TIWApplication& App = *S.App;
+    PrepareApplication(App);
+    FHead.clear();
+    FText.clear();
+    App.RenderPage(FHead, FText);
+    FResponse.result(bhttp::status::ok);
+    FResponse.set(bhttp::field::content_type, "text/html; charset=utf-8");
+    FResponse.set(bhttp::field::cache_control, "no-store");
+    FResponse.body().Set(FHead, FText);
+    FinishBody();
+  });
+}
+
+void TConnection::HandlePost(bool CallBack) {
+  auto& Req = Request();
+  std::string_view Type = Req[bhttp::field::content_type];
+  Type = Type.substr(0, Type.find(';'));
+  while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
+  if (!beast::iequals(Type, "application/x-www-form-urlencoded"))
+    return SendText(415, "expected application/x-www-form-urlencoded");
+  if (!httputil::DecodeForm(Req.body(), FFields)) return SendText(400, "malformed form data");
+
+  bool Created = false;
+  auto Session = FServer.AcquireSession(CookieKey(), false, Created);
+  if (!Session) return SendText(409, SessionExpired);
+  const std::string* Token = nullptr;
+  for (const auto& [Name, Value] : FFields)
+    if (Name == formfield::Token) {
+      Token = &Value;
+      break;
+    }
+  if (!Token || !httputil::ConstantTimeEquals(*Token, Session->Token)) {
+    FServer.Release(*Session);
+    return SendText(403, "invalid token");
+  }
+  RunInSession(std::move(Session), [this, CallBack](TSession& S) {
+    TIWApplication& App = *S.App;
+    PrepareApplication(App);
+    TRequestResult Result = CallBack ? App.ExecuteCallBack(FFields) : App.ExecuteSubmit(FFields);
+    SetResult(Result, CallBack);
+  });
+}
+
+void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
+  if (Result.Status < 100 || Result.Status > 599) {
+    std::cerr << "tapkit: request failed: status " << Result.Status << std::endl;
+    return SetText(500, "internal error");
+  }
+  if (Result.Status != 200) {
+    SetOwnText(static_cast<unsigned>(Result.Status), std::move(Result.Message));
+  } else if (!CallBack) {
+    // The page is fetched again, so that reloading it does not post twice.
+    FResponse.result(bhttp::status::see_other);
+    FResponse.set(bhttp::field::location, "/");
+    FinishBody();
+  } else {
+    FText = std::move(Result.Body);
+    FResponse.result(bhttp::status::ok);
+    FResponse.set(bhttp::field::content_type,
+                  Result.ContentType.empty() ? std::string_view("text/xml; charset=utf-8") : Result.ContentType);
+    FResponse.body().Set(FText);
+    FinishBody();
+  }
+  FResponse.set(bhttp::field::cache_control, "no-store");
+}
+
+void TConnection::HandleInternal(const TIWServerInternalFiles::TFile& File) {
+  FScratch.clear();
+  if (File.ETag.empty() || File.ETag.front() != '"') {
+    FScratch.append("\"").append(File.ETag).append("\"");
+  } else {
+    FScratch = File.ETag;
+  }
+  FResponse.set(bhttp::field::etag, FScratch);
+  FResponse.set(bhttp::field::cache_control, "public, max-age=3600");
+  if (!File.ETag.empty() && httputil::ETagMatches(Request()[bhttp::field::if_none_match], FScratch)) {
+    FResponse.result(bhttp::status::not_modified);
+    return Write();
+  }
+  FResponse.result(bhttp::status::ok);
+  FResponse.set(bhttp::field::content_type, File.ContentType);
+  FResponse.body().Set(File.Data);
+  FinishBody();
+  Write();
+}
+
+void TConnection::HandleStatic(std::string_view Path) {
+  fs::path File;
+  switch (httputil::ResolveStaticPath(FServer.StaticRoot, Path, File)) {
+    case httputil::TStaticLookup::BadRequest:
+      return SendText(400, "bad path");
+    case httputil::TStaticLookup::NotFound:
+      return SendText(404, "not found");
+    case httputil::TStaticLookup::Found:
+      break;
+  }
+  std::error_code Ec;
+  auto Size = fs::file_size(File, Ec);
+  auto Time = fs::last_write_time(File, Ec);
+  if (Ec) return SendText(404, "not found");
+
+  char Tag[64];
+  int N = std::snprintf(Tag, sizeof Tag, "\"%llx-%llx\"", static_cast<unsigned long long>(Size),
+                        static_cast<unsigned long long>(Time.time_since_epoch().count()));
+  std::string_view ETag(Tag, static_cast<size_t>(N));
+  std::string_view Type = httputil::ContentTypeForPath(File);
+  if (httputil::ETagMatches(Request()[bhttp::field::if_none_match], ETag)) {
+    FResponse.result(bhttp::status::not_modified);
+    FResponse.set(bhttp::field::etag, ETag);
+    return Write();
+  }
+  if (FHeadOnly) {
+    FResponse.result(bhttp::status::ok);
+    FResponse.set(bhttp::field::content_type, Type);
+    FResponse.set(bhttp::field::etag, ETag);
+    FResponse.content_length(Size);
+    return Write();
+  }
+  auto& Response = FFileResponse.emplace();
+  beast::error_code OpenEc;
+  Response.body().open(File.c_str(), beast::file_mode::scan, OpenEc);
+  if (OpenEc) {
+    FFileResponse.reset();
+    return SendText(404, "not found");
+  }
+  Response.result(bhttp::status::ok);
+  Response.version(Request().version());
+  Response.set(bhttp::field::content_type, Type);
+  Response.set(bhttp::field::etag, ETag);
+  Response.content_length(Response.body().size());
+  Write();
+}
+
+void TConnection::ResetResponse() {
+  FFileResponse.reset();
+  FResponse.clear();
+  FResponse.body().Clear();
+  FResponse.version(FParser ? Request().version() : 11);
+}
+
+void TConnection::SetText(unsigned Status, std::string_view Text) {
+  FResponse.result(Status);
+  FResponse.set(bhttp::field::content_type, TextPlain);
+  FResponse.body().Set(Text);
+  FinishBody();
+}
+
+void TConnection::SetOwnText(unsigned Status, std::string&& Text) {
+  FText = std::move(Text);
+  SetText(Status, FText);
+}
+
+void TConnection::FinishBody() {
+  unsigned Status = FResponse.result_int();
+  if (Status == 204 || Status == 304 || Status < 200) {
+    FResponse.body().Clear();
+    return;
+  }
+  FResponse.content_length(FResponse.body().Size());
+  if (FHeadOnly) FResponse.body().Clear();
+}
+
+void TConnection::Write() {
+  if (FServer.Stopping) FClose = true;
+  if (!FSetCookie.empty() && !FFileResponse) FResponse.set(bhttp::field::set_cookie, FSetCookie);
+  FState = TState::Writing;
+  if (FFileResponse) return WriteMessage(*FFileResponse);
+  WriteMessage(FResponse);
+}
+
+template <class Message>
+void TConnection::WriteMessage(Message& M) {
+  M.keep_alive(!FClose);
+  FStream.expires_after(FServer.Settings.ReadTimeout);
+  bhttp::async_write(FStream, M, [Self = shared_from_this()](beast::error_code Ec, size_t) { Self->OnWrite(Ec); });
+}
+
+void TConnection::OnWrite(beast::error_code Ec) {
+  if (Ec) return Close();
+  if (FClose) return Linger();
+  FFileResponse.reset();
+  FRequestBody = std::move(Request().body());
+  FParser.reset();
+  ReadRequest();
+}
+
+void TConnection::Linger() {
+  // Closing with unread bytes would reset the connection and could destroy
+  // the answer before the client reads it; take what is still coming first.
+  FState = TState::Lingering;
+  beast::error_code Ignored;
+  FStream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
+  FStream.expires_after(std::min<std::chrono::milliseconds>(FServer.Settings.ReadTimeout, std::chrono::seconds(1)));
+  FDrained = 0;
+  Drain();
+}
+
+void TConnection::Drain() {
+  FStream.async_read_some(FBuffer.prepare(16 * 1024), [Self = shared_from_this()](beast::error_code Ec, size_t N) {
+    Self->FDrained += N;
+    if (Ec || Self->FDrained > Self->FServer.Settings.MaxBodyBytes + Self->FServer.Settings.MaxHeaderBytes)
+      return Self->Close();
+    Self->Drain();
+  });
+}
+
+void TConnection::Close() {
+  if (FState == TState::Closed) return;
+  FState = TState::Closed;
+  beast::error_code Ignored;
+  FStream.socket().shutdown(tcp::socket::shutdown_both, Ignored);
+  FStream.close();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TIWServer
+
+struct TIWServer::TImpl : TServerCore {
+  using TServerCore::TServerCore;
+};
+
+namespace {
+
+int ParseNumber(std::string_view Option, std::string_view Text, long long Min, long long Max) {
+  long long Value = 0;
+  auto [End, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Text.empty() || Ec != std::errc() || End != Text.data() + Text.size() || Value < Min || Value > Max)
+    throw Exception(std::string(Option) + ": expected a number from " + std::to_string(Min) + " to " +
+                    std::to_string(Max) + ", got \"" + std::string(Text) + "\"");
+  return static_cast<int>(Value);
+}
+
+std::string HostForURL(const std::string& Host) {
+  if (Host.find(':') != std::string::npos && Host.front() != '[') return "[" + Host + "]";
+  return Host;
+}
+
+}  // namespace
+
+TIWServer::TIWServer() = default;
+
+TIWServer::TIWServer(int argc, char** argv) {
+  if (argc > 0 && argv[0] && *argv[0]) FProgram = argv[0];
+  for (int I = 1; I < argc; ++I) {
+    std::string_view Arg = argv[I];
+    std::string_view Name = Arg, Value;
+    bool Inline = false;
+    if (auto Eq = Arg.find('='); Arg.substr(0, 2) == "--" && Eq != std::string_view::npos) {
+      Name = Arg.substr(0, Eq);
+      Value = Arg.substr(Eq + 1);
+      Inline = true;
+    }
+    auto Next = [&]() -> std::string_view {
+      if (Inline) return Value;
+      if (I + 1 >= argc) throw Exception(std::string(Name) + " needs a value (see --help)");
+      return argv[++I];
+    };
+    if (Name == "--help" || Name == "-h") {
+      FHelp = true;
+    } else if (Name == "--host") {
+      std::string_view Host = Next();
+      if (Host.empty()) throw Exception("--host: empty host");
+      FSettings.Host = Host;
+    } else if (Name == "--port") {
+      FSettings.Port = static_cast<unsigned short>(ParseNumber(Name, Next(), 0, 65535));
+    } else if (Name == "--threads") {
+      FSettings.Threads = ParseNumber(Name, Next(), 1, 256);
+    } else if (Name == "--static") {
+      std::string Folder(Next());
+      std::error_code Ec;
+      if (Folder.empty() || !fs::is_directory(Folder, Ec)) throw Exception("--static: not a folder: \"" + Folder + "\"");
+      FSettings.StaticFolder = Folder;
+    } else if (Name == "--session-timeout") {
+      FSettings.SessionTimeout = std::chrono::seconds(ParseNumber(Name, Next(), 1, 365 * 24 * 3600));
+    } else if (Name == "--max-sessions") {
+      FSettings.MaxSessions = static_cast<size_t>(ParseNumber(Name, Next(), 1, 100000000));
+    } else {
+      throw Exception("unknown option \"" + std::string(Arg) + "\" (see --help)");
+    }
+  }
+}
+
+TIWServer::~TIWServer() { Stop(); }
+
+std::string TIWServer::Usage(std::string_view Program) {
+  TIWServerSettings D;
+  return "Usage: " + std::string(Program) +
+         " [options]\n"
+         "  --host H               address to listen on (default " +
+         D.Host +
+         ")\n"
+         "  --port N               port, 0 for any free one (default " +
+         std::to_string(D.Port) +
+         ")\n"
+         "  --threads N            server threads (default " +
+         std::to_string(D.Threads) +
+         ")\n"
+         "  --static DIR           also serve the files of DIR\n"
+         "  --session-timeout S    seconds a session may stay idle (default " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(D.SessionTimeout).count()) +
+         ")\n"
+         "  --max-sessions N       most sessions at a time (default " +
+         std::to_string(D.MaxSessions) +
+         ")\n"
+         "  --help                 show this text\n";
+}
+
+void TIWServer::SetFormFactory(TIWApplication::TFormFactory Factory) { FFactory = std::move(Factory); }
+
+int TIWServer::Run() {
+  if (FHelp) {
+    std::cout << Usage(FProgram) << std::flush;
+    return 0;
+  }
+  if (FImpl && !FImpl->Stopping) throw Exception("the server is already running");
+  FImpl.reset();
+  try {
+    FImpl = std::make_unique<TImpl>(FSettings, FFactory);
+  } catch (const Exception& E) {
+    std::cerr << E.what() << std::endl;
+    return 1;
+  }
+  FImpl->RunMode = true;
+  FImpl->Begin(true);
+  if (!FSettings.Quiet)
+    std::cout << "listening on http://" << HostForURL(FSettings.Host) << ":" << FImpl->BoundPort << "\n"
+              << std::flush;
+  for (int I = 1; I < FSettings.Threads; ++I) FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->RunThread(); });
+  FImpl->RunThread();
+  for (auto& T : FImpl->Threads) T.join();
+  FImpl->Threads.clear();
+  FImpl->EndSessions();
+  return 0;
+}
+
+unsigned short TIWServer::Start() {
+  if (FImpl && !FImpl->Stopping) throw Exception("the server is already running");
+  Stop();
+  FImpl.reset();
+  FImpl = std::make_unique<TImpl>(FSettings, FFactory);
+  FImpl->Begin(false);
+  if (!FSettings.Quiet)
+    std::cout << "listening on http://" << HostForURL(FSettings.Host) << ":" << FImpl->BoundPort << "\n"
+              << std::flush;
+  for (int I = 0; I < std::max(1, FSettings.Threads); ++I)
+    FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->RunThread(); });
+  return FImpl->BoundPort;
+}
+
+void TIWServer::Stop() {
+  if (!FImpl) return;
+  FImpl->RequestStop();
+  if (FImpl->RunMode) return;
+  for (auto& T : FImpl->Threads)
+    if (T.get_id() == std::this_thread::get_id()) return;
+  for (auto& T : FImpl->Threads)
+    if (T.joinable()) T.join();
+  FImpl->Threads.clear();
+  FImpl->EndSessions();
+}
+
+unsigned short TIWServer::Port() const { return FImpl ? FImpl->BoundPort : 0; }
+
+size_t TIWServer::SessionCount() const { return FImpl ? FImpl->SessionCount() : 0; }
+
+}  // namespace tapkit

@@ -1,0 +1,826 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "web/HttpUtil.h"
+#include "web/Server.h"
+
+using namespace tapkit;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What the test form's callbacks saw.
+
+struct TSeen {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<std::string> Params;
+  std::string UserAgent;
+  bool Secure = false;
+  int Inside = 0;
+  int MostInside = 0;
+  int Meeting = 0;
+  bool Released = false;
+
+  void Reset() {
+    std::lock_guard G(Lock);
+    Params.clear();
+    UserAgent.clear();
+    Secure = false;
+    Inside = MostInside = Meeting = 0;
+    Released = false;
+  }
+};
+
+TSeen& Seen() {
+  static TSeen S;
+  return S;
+}
+
+class TServerTestForm : public TIWAppForm {
+ public:
+  explicit TServerTestForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    auto* Label = new TIWLabel(this);
+    Label->SetName("Greeting");
+    Label->SetParent(this);
+    Label->SetCaption("Hello from the test form");
+
+    auto& App = static_cast<TIWApplication&>(*AOwner);
+    App.RegisterCallBack("Test.Echo", [&App](TStringList& Params) {
+      std::lock_guard G(Seen().Lock);
+      Seen().Params = Params.Items();
+      Seen().UserAgent = App.UserAgent();
+      Seen().Secure = App.GetSessionFlag(sfSecure);
+    });
+    App.RegisterCallBack("Test.Fail", [](TStringList&) { throw std::runtime_error("callback failed on purpose"); });
+    // Counts how many requests run inside at once.
+    App.RegisterCallBack("Test.Slow", [](TStringList&) {
+      {
+        std::lock_guard G(Seen().Lock);
+        Seen().MostInside = std::max(Seen().MostInside, ++Seen().Inside);
+      }
+      std::this_thread::sleep_for(30ms);
+      std::lock_guard G(Seen().Lock);
+      --Seen().Inside;
+    });
+    // Holds the request until the test lets it go (or a while has passed).
+    App.RegisterCallBack("Test.Hold", [](TStringList&) {
+      std::unique_lock G(Seen().Lock);
+      ++Seen().Inside;
+      Seen().Changed.notify_all();
+      Seen().Changed.wait_for(G, 10s, [] { return Seen().Released; });
+    });
+    // Waits (a while at most) for a second request to arrive at the same point.
+    App.RegisterCallBack("Test.Meet", [](TStringList&) {
+      std::unique_lock G(Seen().Lock);
+      ++Seen().Meeting;
+      Seen().Changed.notify_all();
+      Seen().Changed.wait_for(G, 5s, [] { return Seen().Meeting >= 2; });
+    });
+  }
+};
+
+// ---------------------------------------------------------------------------
+// A plain socket client, so that requests can be as broken as a test needs.
+
+struct TReply {
+  int Status = 0;
+  std::multimap<std::string, std::string> Headers;  // names in lower case
+  std::string Body;
+
+  std::string Header(const std::string& Name) const {
+    auto It = Headers.find(Name);
+    return It == Headers.end() ? std::string() : It->second;
+  }
+  bool Has(const std::string& Name) const { return Headers.count(Name) != 0; }
+};
+
+class TClient {
+ public:
+  explicit TClient(unsigned short Port) {
+    FFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(Port);
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(FFd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) ADD_FAILURE() << "cannot connect";
+  }
+  ~TClient() { ::close(FFd); }
+  TClient(const TClient&) = delete;
+
+  void Send(std::string_view Data) {
+    while (!Data.empty()) {
+      ssize_t N = ::send(FFd, Data.data(), Data.size(), MSG_NOSIGNAL);
+      if (N <= 0) return;
+      Data.remove_prefix(static_cast<size_t>(N));
+    }
+  }
+
+  // One response; Status stays 0 when the connection ends first.
+  TReply Read(bool HeadRequest = false) {
+    TReply R;
+    size_t End;
+    while ((End = FIn.find("\r\n\r\n")) == std::string::npos)
+      if (!Fill()) return R;
+    std::string Head = FIn.substr(0, End);
+    FIn.erase(0, End + 4);
+    std::istringstream Lines(Head);
+    std::string Line;
+    std::getline(Lines, Line);
+    if (Line.size() < 12) return R;
+    R.Status = std::stoi(Line.substr(9, 3));
+    while (std::getline(Lines, Line)) {
+      if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+      auto Colon = Line.find(':');
+      if (Colon == std::string::npos) continue;
+      std::string Name = Line.substr(0, Colon);
+      for (char& C : Name) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+      R.Headers.emplace(Name, Line.substr(Line.find_first_not_of(' ', Colon + 1)));
+    }
+    size_t Length = R.Has("content-length") ? std::stoul(R.Header("content-length")) : 0;
+    if (HeadRequest) Length = 0;
+    while (FIn.size() < Length)
+      if (!Fill()) break;
+    R.Body = FIn.substr(0, Length);
+    FIn.erase(0, std::min(Length, FIn.size()));
+    return R;
+  }
+
+  TReply Request(const std::string& Text, bool HeadRequest = false) {
+    Send(Text);
+    return Read(HeadRequest);
+  }
+
+  // True when the server ends the connection (within a generous wait).
+  bool ClosedByServer() {
+    for (;;) {
+      pollfd P{FFd, POLLIN, 0};
+      if (::poll(&P, 1, 10000) <= 0) return false;
+      char Buffer[4096];
+      ssize_t N = ::recv(FFd, Buffer, sizeof Buffer, 0);
+      if (N <= 0) return true;
+    }
+  }
+
+ private:
+  bool Fill() {
+    pollfd P{FFd, POLLIN, 0};
+    if (::poll(&P, 1, 10000) <= 0) return false;
+    char Buffer[16384];
+    ssize_t N = ::recv(FFd, Buffer, sizeof Buffer, 0);
+    if (N <= 0) return false;
+    FIn.append(Buffer, static_cast<size_t>(N));
+    return true;
+  }
+
+  int FFd = -1;
+  std::string FIn;
+};
+
+bool Refuses(unsigned short Port) {
+  int Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(Port);
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool Refused = ::connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0;
+  ::close(Fd);
+  return Refused;
+}
+
+std::string GetText(const std::string& Path, const std::string& Extra = "") {
+  return "GET " + Path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + Extra + "\r\n";
+}
+
+std::string PostText(const std::string& Path, const std::string& Body, const std::string& Extra = "",
+                     const std::string& Type = "application/x-www-form-urlencoded") {
+  return "POST " + Path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + Type +
+         "\r\nContent-Length: " + std::to_string(Body.size()) + "\r\n" + Extra + "\r\n" + Body;
+}
+
+// A page view: the cookie header to send back and the page's token.
+struct TPage {
+  std::string Cookie;
+  std::string Token;
+};
+
+std::string CookieOf(const TReply& R) {
+  std::string SetCookie = R.Header("set-cookie");
+  return SetCookie.substr(0, SetCookie.find(';'));
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Seen().Reset();
+    Server.Settings().Port = 0;
+    Server.Settings().Quiet = true;
+    Server.SetMainForm<TServerTestForm>();
+  }
+  void TearDown() override { Server.Stop(); }
+
+  unsigned short Start() { return Port = Server.Start(); }
+
+  TReply Get(const std::string& Path, const std::string& Extra = "") {
+    TClient C(Port);
+    return C.Request(GetText(Path, Extra));
+  }
+
+  TPage OpenPage() {
+    TReply R = Get("/");
+    EXPECT_EQ(R.Status, 200);
+    TPage P;
+    P.Cookie = "Cookie: " + CookieOf(R) + "\r\n";
+    std::smatch M;
+    if (std::regex_search(R.Body, M, std::regex("IW_Token\"[^>]*value=\"([0-9a-f]+)\""))) P.Token = M[1];
+    EXPECT_EQ(P.Token.size(), 32u);
+    return P;
+  }
+
+  TReply CallBack(const TPage& P, const std::string& Body) {
+    TClient C(Port);
+    return C.Request(PostText("/$/callback", Body, P.Cookie));
+  }
+
+  // After a bad request the server must still serve the page.
+  void ExpectServing() {
+    TReply R = Get("/");
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_NE(R.Body.find("Hello from the test form"), std::string::npos);
+  }
+
+  TIWServer Server;
+  unsigned short Port = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+TEST(HttpUtil, DecodesFormData) {
+  struct TCase {
+    std::string Body;
+    TFormFields Fields;
+  } Cases[] = {
+      {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+      {"a+b=c%20d+e", {{"a b", "c d e"}}},
+      {"x=%41%4a%4A&&flag&=v", {{"x", "AJJ"}, {"flag", ""}, {"", "v"}}},
+      {"k=a%3Db%26c", {{"k", "a=b&c"}}},
+      {"", {}},
+  };
+  TFormFields Out{{"left", "over"}, {"from", "before"}, {"a", "b"}};
+  for (const auto& C : Cases) {
+    EXPECT_TRUE(httputil::DecodeForm(C.Body, Out)) << C.Body;
+    EXPECT_EQ(Out, C.Fields) << C.Body;
+  }
+  for (std::string Bad : {"a=%", "a=%4", "a=%zz", "%g0=1", "a=1&b=%2"}) EXPECT_FALSE(httputil::DecodeForm(Bad, Out)) << Bad;
+}
+
+TEST(HttpUtil, CookiesTagsAndKeys) {
+  EXPECT_EQ(httputil::CookieValue("a=1; tapkit_session=abc ; b=2", "tapkit_session"), "abc");
+  EXPECT_EQ(httputil::CookieValue("tapkit_session_x=1;tapkit_session=\"q\"", "tapkit_session"), "q");
+  EXPECT_EQ(httputil::CookieValue("other=1", "tapkit_session"), "");
+
+  EXPECT_TRUE(httputil::ETagMatches("\"x\", \"abc\"", "\"abc\""));
+  EXPECT_TRUE(httputil::ETagMatches("W/\"abc\"", "\"abc\""));
+  EXPECT_TRUE(httputil::ETagMatches("*", "\"abc\""));
+  EXPECT_FALSE(httputil::ETagMatches("\"abcd\"", "\"abc\""));
+  EXPECT_FALSE(httputil::ETagMatches("", "\"abc\""));
+
+  auto A = httputil::TSessionKey::Random(), B = httputil::TSessionKey::Random();
+  EXPECT_NE(A, B);
+  httputil::TSessionKey Back;
+  ASSERT_TRUE(httputil::TSessionKey::Parse(A.ToString(), Back));
+  EXPECT_EQ(Back, A);
+  EXPECT_EQ(A.ToString().size(), 32u);
+  EXPECT_FALSE(httputil::TSessionKey::Parse(A.ToString().substr(1), Back));
+  EXPECT_FALSE(httputil::TSessionKey::Parse(std::string(31, 'a') + "g", Back));
+
+  EXPECT_TRUE(httputil::ConstantTimeEquals("secret", "secret"));
+  EXPECT_FALSE(httputil::ConstantTimeEquals("secret", "secreT"));
+  EXPECT_FALSE(httputil::ConstantTimeEquals("secret", "secre"));
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+char** Argv(std::vector<std::string>& Args, std::vector<char*>& Ptrs) {
+  Ptrs.clear();
+  for (auto& A : Args) Ptrs.push_back(A.data());
+  Ptrs.push_back(nullptr);
+  return Ptrs.data();
+}
+
+TEST(ServerCommandLine, ReadsOptions) {
+  std::vector<std::string> Args{"prog", "--host", "0.0.0.0", "--port=0", "--threads", "3", "--static", ".",
+                                "--session-timeout", "5", "--max-sessions=7"};
+  std::vector<char*> P;
+  TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
+  EXPECT_EQ(S.Settings().Host, "0.0.0.0");
+  EXPECT_EQ(S.Settings().Port, 0);
+  EXPECT_EQ(S.Settings().Threads, 3);
+  EXPECT_EQ(S.Settings().StaticFolder, ".");
+  EXPECT_EQ(S.Settings().SessionTimeout, 5s);
+  EXPECT_EQ(S.Settings().MaxSessions, 7u);
+  EXPECT_FALSE(S.HelpRequested());
+
+  std::vector<std::string> Help{"prog", "--help"};
+  TIWServer H(2, Argv(Help, P));
+  EXPECT_TRUE(H.HelpRequested());
+  EXPECT_NE(TIWServer::Usage("prog").find("--session-timeout"), std::string::npos);
+}
+
+TEST(ServerCommandLine, RefusesBadOptions) {
+  const std::vector<std::vector<std::string>> Bad{
+      {"--port", "http"},   {"--port", "65536"},          {"--port", "-1"},  {"--port"},
+      {"--threads", "0"},   {"--session-timeout", "1.5"}, {"--max-sessions", "0"},
+      {"--static", "/no/such/folder"},                     {"--verbose"},    {"extra"},
+  };
+  for (auto Args : Bad) {
+    Args.insert(Args.begin(), "prog");
+    std::vector<char*> P;
+    EXPECT_THROW(TIWServer(static_cast<int>(Args.size()), Argv(Args, P)), Exception) << Args[1];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Start, Run and Stop
+
+TEST_F(ServerTest, StartPrintsTheBoundAddress) {
+  Server.Settings().Quiet = false;
+  testing::internal::CaptureStdout();
+  Start();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "listening on http://127.0.0.1:" + std::to_string(Port) + "\n");
+  EXPECT_NE(Port, 0);
+  EXPECT_EQ(Server.Port(), Port);
+}
+
+TEST_F(ServerTest, RunReturnsOneWhenThePortIsTaken) {
+  Start();
+  TIWServer Second;
+  Second.Settings().Port = Port;
+  Second.Settings().Quiet = true;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Second.Run(), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(std::to_string(Port)), std::string::npos);
+  EXPECT_THROW(Second.Start(), Exception);
+}
+
+TEST(ServerRun, ServesUntilSigtermThenReturnsZero) {
+  int Out[2];
+  ASSERT_EQ(::pipe(Out), 0);
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::dup2(Out[1], STDOUT_FILENO);
+    ::close(Out[0]);
+    TIWServer S;
+    S.Settings().Port = 0;
+    S.SetMainForm<TServerTestForm>();
+    ::_exit(S.Run());
+  }
+  ::close(Out[1]);
+  std::string Line;
+  char C;
+  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
+  ::close(Out[0]);
+  std::smatch M;
+  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+  {
+    TClient Client(static_cast<unsigned short>(std::stoi(M[1])));
+    EXPECT_EQ(Client.Request(GetText("/")).Status, 200);
+  }
+  ::kill(Child, SIGTERM);
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+}
+
+TEST_F(ServerTest, StopClosesIdleConnectionsAndFinishesRequestsInProgress) {
+  Server.Settings().Threads = 2;
+  Server.Settings().ShutdownGrace = 30s;
+  Server.Settings().ReadTimeout = 60s;
+  Start();
+  TPage P = OpenPage();
+  TClient Idle(Port);
+  EXPECT_EQ(Idle.Request(GetText("/", P.Cookie)).Status, 200);
+
+  TClient Busy(Port);
+  Busy.Send(PostText("/$/callback", "IW_CallBack=Test.Hold&IW_Token=" + P.Token, P.Cookie));
+  {
+    std::unique_lock G(Seen().Lock);
+    ASSERT_TRUE(Seen().Changed.wait_for(G, 10s, [] { return Seen().Inside > 0; }));
+  }
+  auto Stopped = std::async(std::launch::async, [&] { Server.Stop(); });
+  // Once the server no longer accepts, the held request may end.
+  for (int I = 0; I < 1000 && Refuses(Port) == false; ++I) std::this_thread::sleep_for(5ms);
+  {
+    std::lock_guard G(Seen().Lock);
+    Seen().Released = true;
+  }
+  Seen().Changed.notify_all();
+  TReply R = Busy.Read();
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Header("connection"), "close");
+  // Neither the idle connection nor the grace period may hold the stop up.
+  ASSERT_EQ(Stopped.wait_for(20s), std::future_status::ready);
+  EXPECT_TRUE(Idle.ClosedByServer());
+  EXPECT_EQ(Server.SessionCount(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Sessions and the page
+
+TEST_F(ServerTest, PageCreatesASessionAndTheCookieKeepsIt) {
+  Start();
+  TReply First = Get("/", "User-Agent: TestPhone/1.0\r\n");
+  EXPECT_EQ(First.Status, 200);
+  EXPECT_EQ(First.Header("content-type"), "text/html; charset=utf-8");
+  EXPECT_EQ(First.Header("cache-control"), "no-store");
+  EXPECT_NE(First.Body.find("<html"), std::string::npos);
+  EXPECT_NE(First.Body.find("Hello from the test form"), std::string::npos);
+  EXPECT_TRUE(std::regex_match(First.Header("set-cookie"),
+                               std::regex("tapkit_session=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Lax")))
+      << First.Header("set-cookie");
+  EXPECT_EQ(Server.SessionCount(), 1u);
+
+  std::string Cookie = "Cookie: theme=dark; " + CookieOf(First) + "\r\n";
+  TReply Again = Get("/", Cookie);
+  EXPECT_EQ(Again.Status, 200);
+  EXPECT_FALSE(Again.Has("set-cookie"));
+  EXPECT_EQ(Server.SessionCount(), 1u);
+
+  // Unknown or malformed cookies start a new session.
+  for (std::string Stale : {"tapkit_session=00000000000000000000000000000000", "tapkit_session=nothex"}) {
+    TReply R = Get("/", "Cookie: " + Stale + "\r\n");
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_TRUE(R.Has("set-cookie"));
+  }
+  EXPECT_EQ(Server.SessionCount(), 3u);
+}
+
+TEST_F(ServerTest, HeadAnswersLikeGetWithoutTheBody) {
+  Start();
+  TClient C(Port);
+  TReply R = C.Request("HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", true);
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_GT(std::stoul(R.Header("content-length")), 0u);
+  // The same connection goes on with the next answer, so no body was sent.
+  EXPECT_EQ(C.Request(GetText("/missing")).Status, 404);
+}
+
+TEST_F(ServerTest, SecureOnlyWhenForwardedProtoIsTrusted) {
+  for (bool Trust : {false, true}) {
+    Server.Stop();
+    Seen().Reset();
+    Server.Settings().TrustForwardedProto = Trust;
+    Start();
+    TReply R = Get("/", "X-Forwarded-Proto: https\r\n");
+    EXPECT_EQ(R.Header("set-cookie").find("; Secure") != std::string::npos, Trust);
+    TPage P{"Cookie: " + CookieOf(R) + "\r\n", ""};
+    std::smatch M;
+    ASSERT_TRUE(std::regex_search(R.Body, M, std::regex("IW_Token\"[^>]*value=\"([0-9a-f]+)\"")));
+    TClient C(Port);
+    EXPECT_EQ(C.Request(PostText("/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + M[1].str(),
+                                 P.Cookie + "X-Forwarded-Proto: https\r\n"))
+                  .Status,
+              200);
+    std::lock_guard G(Seen().Lock);
+    EXPECT_EQ(Seen().Secure, Trust);
+  }
+}
+
+TEST_F(ServerTest, SessionLimitRefusesNewSessionsOnly) {
+  Server.Settings().MaxSessions = 2;
+  Start();
+  TPage First = OpenPage();
+  OpenPage();
+  TReply Third = Get("/");
+  EXPECT_EQ(Third.Status, 503);
+  EXPECT_NE(Third.Body.find("too many sessions"), std::string::npos);
+  EXPECT_FALSE(Third.Has("set-cookie"));
+  EXPECT_EQ(Get("/", First.Cookie).Status, 200);
+  EXPECT_EQ(Server.SessionCount(), 2u);
+}
+
+TEST_F(ServerTest, IdleSessionsExpire) {
+  Server.Settings().SessionTimeout = 300ms;
+  Start();
+  TPage P = OpenPage();
+  EXPECT_EQ(Server.SessionCount(), 1u);
+  for (int I = 0; I < 500 && Server.SessionCount() != 0; ++I) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Server.SessionCount(), 0u);
+
+  TReply Late = CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token);
+  EXPECT_EQ(Late.Status, 409);
+  EXPECT_NE(Late.Body.find("session expired"), std::string::npos);
+  TReply Reload = Get("/", P.Cookie);
+  EXPECT_EQ(Reload.Status, 200);
+  EXPECT_TRUE(Reload.Has("set-cookie"));
+  EXPECT_NE(CookieOf(Reload), P.Cookie.substr(8, P.Cookie.size() - 10));
+}
+
+// ---------------------------------------------------------------------------
+// Posts
+
+TEST_F(ServerTest, CallBackDecodesFieldsAndAnswersXml) {
+  Start();
+  TPage P = OpenPage();
+  TClient C(Port);
+  TReply R = C.Request(PostText("/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + P.Token + "&Note=a+b%21%26c",
+                                P.Cookie + "User-Agent: TestPhone/2.0\r\n"));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Header("content-type"), "text/xml; charset=utf-8");
+  EXPECT_EQ(R.Header("cache-control"), "no-store");
+  EXPECT_NE(R.Body.find("<response>"), std::string::npos);
+  std::lock_guard G(Seen().Lock);
+  EXPECT_EQ(Seen().UserAgent, "TestPhone/2.0");
+  EXPECT_NE(std::find(Seen().Params.begin(), Seen().Params.end(), "Note=a b!&c"), Seen().Params.end());
+}
+
+TEST_F(ServerTest, PostsAreRefusedWithoutSessionOrToken) {
+  Start();
+  TPage P = OpenPage();
+  std::string Wrong = P.Token;
+  Wrong[0] = Wrong[0] == 'a' ? 'b' : 'a';
+  struct TCase {
+    std::string Path, Body, Extra, Type;
+    int Status;
+    std::string Text;
+  } Cases[] = {
+      {"/$/callback", "IW_CallBack=Test.Echo", P.Cookie, "", 403, "invalid token"},
+      {"/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + Wrong, P.Cookie, "", 403, "invalid token"},
+      {"/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + P.Token.substr(1), P.Cookie, "", 403, "invalid token"},
+      {"/$/submit", "IW_Token=" + Wrong, P.Cookie, "", 403, "invalid token"},
+      {"/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + P.Token, "", "", 409, "session expired"},
+      {"/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + P.Token + "&x=%4", P.Cookie, "", 400, "malformed form data"},
+      {"/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + P.Token, P.Cookie, "text/plain", 415, ""},
+      {"/$/callback", "IW_CallBack=No.Such&IW_Token=" + P.Token, P.Cookie, "", 404, "No.Such"},
+  };
+  for (const auto& C : Cases) {
+    TClient Client(Port);
+    TReply R = Client.Request(
+        PostText(C.Path, C.Body, C.Extra, C.Type.empty() ? "application/x-www-form-urlencoded" : C.Type));
+    EXPECT_EQ(R.Status, C.Status) << C.Body;
+    EXPECT_NE(R.Body.find(C.Text), std::string::npos) << C.Body << ": " << R.Body;
+    EXPECT_EQ(R.Header("content-type"), "text/plain; charset=utf-8") << C.Body;
+  }
+  std::lock_guard G(Seen().Lock);
+  EXPECT_TRUE(Seen().Params.empty());
+}
+
+TEST_F(ServerTest, SubmitRedirectsToThePage) {
+  Start();
+  TPage P = OpenPage();
+  TClient C(Port);
+  TReply R = C.Request(PostText("/$/submit", "IW_Token=" + P.Token + "&IW_Action=&IW_Changed=", P.Cookie));
+  EXPECT_EQ(R.Status, 303);
+  EXPECT_EQ(R.Header("location"), "/");
+  TReply Unknown = C.Request(PostText("/$/submit", "IW_Token=" + P.Token + "&IW_Action=NOSUCH", P.Cookie));
+  EXPECT_EQ(Unknown.Status, 404);
+}
+
+TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
+  Start();
+  TPage P = OpenPage();
+  testing::internal::CaptureStderr();
+  TReply R = CallBack(P, "IW_CallBack=Test.Fail&IW_Token=" + P.Token);
+  std::string Log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(R.Status, 500);
+  EXPECT_EQ(R.Body, "internal error");
+  EXPECT_NE(Log.find("callback failed on purpose"), std::string::npos);
+  EXPECT_EQ(CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200);
+}
+
+TEST_F(ServerTest, OneRequestOfASessionAtATimeSessionsInParallel) {
+  Server.Settings().Threads = 4;
+  Start();
+  TPage P = OpenPage();
+  std::vector<std::thread> Clients;
+  std::atomic<int> Ok{0};
+  for (int I = 0; I < 6; ++I)
+    Clients.emplace_back([&] {
+      if (CallBack(P, "IW_CallBack=Test.Slow&IW_Token=" + P.Token).Status == 200) ++Ok;
+    });
+  for (auto& T : Clients) T.join();
+  EXPECT_EQ(Ok, 6);
+  {
+    std::lock_guard G(Seen().Lock);
+    EXPECT_EQ(Seen().MostInside, 1);
+  }
+
+  // Two sessions meet inside their handlers only if they run at once.
+  TPage A = OpenPage(), B = OpenPage();
+  auto First = std::async(std::launch::async, [&] { return CallBack(A, "IW_CallBack=Test.Meet&IW_Token=" + A.Token); });
+  auto Second = std::async(std::launch::async, [&] { return CallBack(B, "IW_CallBack=Test.Meet&IW_Token=" + B.Token); });
+  EXPECT_EQ(First.get().Status, 200);
+  EXPECT_EQ(Second.get().Status, 200);
+  std::lock_guard G(Seen().Lock);
+  EXPECT_EQ(Seen().Meeting, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Bad requests and limits
+
+TEST_F(ServerTest, BadRequestsAreAnsweredAndClosed) {
+  Server.Settings().MaxBodyBytes = 1000;
+  Server.Settings().MaxHeaderBytes = 2000;
+  Start();
+  TPage P = OpenPage();
+  struct TCase {
+    const char* Name;
+    std::string Request;
+    int Status;
+  } Cases[] = {
+      {"body over the limit", PostText("/$/callback", std::string(1001, 'x'), P.Cookie), 413},
+      {"announced body over the limit",
+       "POST /$/callback HTTP/1.1\r\nHost: x\r\nContent-Length: 5000000\r\n" + P.Cookie + "\r\n", 413},
+      {"chunked body over the limit",
+       "POST /$/callback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n7d0\r\n" + std::string(2000, 'x') +
+           "\r\n0\r\n\r\n",
+       413},
+      {"header over the limit", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(3000, 'h') + "\r\n\r\n", 431},
+      {"malformed request line", "GARBAGE\r\n\r\n", 400},
+      {"bad version", "GET / HTTP/9\r\n\r\n", 400},
+      {"bad header", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 400},
+      {"bad content length", "POST /$/submit HTTP/1.1\r\nContent-Length: ten\r\n\r\n", 400},
+      {"absolute target", "GET http://elsewhere/ HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+  };
+  for (const auto& C : Cases) {
+    TClient Client(Port);
+    TReply R = Client.Request(C.Request);
+    EXPECT_EQ(R.Status, C.Status) << C.Name;
+    EXPECT_TRUE(Client.ClosedByServer()) << C.Name;
+    ExpectServing();
+  }
+}
+
+TEST_F(ServerTest, MethodsOutsideTheRoutesAre405) {
+  Start();
+  TClient C(Port);
+  TReply Put = C.Request("PUT / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(Put.Status, 405);
+  EXPECT_EQ(Put.Header("allow"), "GET, HEAD");
+  TReply GetPost = C.Request(GetText("/$/callback"));
+  EXPECT_EQ(GetPost.Status, 405);
+  EXPECT_EQ(GetPost.Header("allow"), "POST");
+  EXPECT_EQ(C.Request(PostText("/elsewhere", "a=1")).Status, 405);
+  EXPECT_EQ(C.Request(GetText("/nothing/here")).Status, 404);
+}
+
+TEST_F(ServerTest, KeepAliveAndExpectContinue) {
+  Start();
+  TPage P = OpenPage();
+  TClient C(Port);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(C.Request(GetText("/", P.Cookie)).Status, 200);
+  std::string Body = "IW_CallBack=Test.Echo&IW_Token=" + P.Token;
+  C.Send("POST /$/callback HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(Body.size()) + "\r\n" + P.Cookie + "\r\n");
+  EXPECT_EQ(C.Read().Status, 100);
+  EXPECT_EQ(C.Request(Body).Status, 200);
+  TReply Last = C.Request("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + P.Cookie + "\r\n");
+  EXPECT_EQ(Last.Status, 200);
+  EXPECT_TRUE(C.ClosedByServer());
+}
+
+TEST_F(ServerTest, SlowClientsAreClosedAfterTheReadTimeout) {
+  Server.Settings().ReadTimeout = 300ms;
+  Start();
+  {
+    TClient Slow(Port);
+    Slow.Send("GET / HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_TRUE(Slow.ClosedByServer());
+  }
+  {
+    // An idle keep-alive connection counts as well.
+    TClient Idle(Port);
+    EXPECT_EQ(Idle.Request(GetText("/")).Status, 200);
+    EXPECT_TRUE(Idle.ClosedByServer());
+  }
+  ExpectServing();
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+const std::string_view TestResource = "hello internal file";
+
+TEST_F(ServerTest, InternalFilesWithETag) {
+  RegisterResource("TEST_SERVER_RES", TestResource, "text/plain; charset=utf-8");
+  TIWServerInternalFiles::Add("TEST_SERVER_RES", "/test/server-res.txt");
+  Start();
+  TClient C(Port);
+  TReply R = C.Request(GetText("/test/server-res.txt"));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body, TestResource);
+  EXPECT_EQ(R.Header("content-type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(R.Header("cache-control"), "public, max-age=3600");
+  std::string ETag = R.Header("etag");
+  ASSERT_GE(ETag.size(), 3u);
+  EXPECT_EQ(ETag.front(), '"');
+  EXPECT_EQ(ETag.back(), '"');
+
+  TReply Cached = C.Request(GetText("/test/server-res.txt", "If-None-Match: " + ETag + "\r\n"));
+  EXPECT_EQ(Cached.Status, 304);
+  EXPECT_EQ(Cached.Body, "");
+  EXPECT_EQ(C.Request(GetText("/test/server-res.txt", "If-None-Match: \"other\"\r\n")).Status, 200);
+  EXPECT_EQ(C.Request(GetText("/$/tapkit.js")).Status, 200);
+}
+
+class StaticFolderTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    Base = fs::temp_directory_path() / ("tapkit-static-" + std::to_string(::getpid()));
+    fs::remove_all(Base);
+    fs::create_directories(Base / "www" / "sub");
+    std::ofstream(Base / "www" / "index.html") << "<p>static page</p>";
+    std::ofstream(Base / "www" / "sub" / "style.CSS") << "p{}";
+    std::ofstream(Base / "www" / "data.bin") << "bytes";
+    std::ofstream(Base / "secret.txt") << "not for you";
+    fs::create_symlink(Base / "secret.txt", Base / "www" / "out.txt");
+    fs::create_symlink(Base / "www" / "index.html", Base / "www" / "in.html");
+    Server.Settings().StaticFolder = (Base / "www").string();
+  }
+  void TearDown() override {
+    ServerTest::TearDown();
+    fs::remove_all(Base);
+  }
+  fs::path Base;
+};
+
+TEST_F(StaticFolderTest, ServesFilesInsideTheFolderOnly) {
+  Start();
+  struct TCase {
+    std::string Path;
+    int Status;
+    std::string Type;
+    std::string Body;
+  } Cases[] = {
+      {"/index.html", 200, "text/html; charset=utf-8", "<p>static page</p>"},
+      {"/sub/style.CSS?v=2", 200, "text/css; charset=utf-8", "p{}"},
+      {"/sub/%73tyle.CSS", 200, "text/css; charset=utf-8", "p{}"},
+      {"/data.bin", 200, "application/octet-stream", "bytes"},
+      {"/in.html", 200, "text/html; charset=utf-8", "<p>static page</p>"},
+      {"/out.txt", 404, "", ""},
+      {"/../secret.txt", 400, "", ""},
+      {"/%2e%2e/secret.txt", 400, "", ""},
+      {"/sub/..%2F..%2Fsecret.txt", 400, "", ""},
+      {"/sub/%2E%2E/%2e%2e/secret.txt", 400, "", ""},
+      {"/..%5csecret.txt", 400, "", ""},
+      {"/index.html%00.txt", 400, "", ""},
+      {"/bad%zzescape", 400, "", ""},
+      {"/sub", 404, "", ""},
+      {"/missing.html", 404, "", ""},
+  };
+  for (const auto& C : Cases) {
+    TReply R = Get(C.Path);
+    EXPECT_EQ(R.Status, C.Status) << C.Path;
+    if (C.Status != 200) {
+      EXPECT_EQ(R.Body.find("not for you"), std::string::npos) << C.Path;
+      continue;
+    }
+    EXPECT_EQ(R.Header("content-type"), C.Type) << C.Path;
+    EXPECT_EQ(R.Body, C.Body) << C.Path;
+  }
+  ExpectServing();
+}
+
+TEST_F(StaticFolderTest, ETagFollowsTheFile) {
+  Start();
+  TReply R = Get("/index.html");
+  std::string ETag = R.Header("etag");
+  ASSERT_FALSE(ETag.empty());
+  EXPECT_EQ(Get("/index.html", "If-None-Match: " + ETag + "\r\n").Status, 304);
+  std::ofstream(Base / "www" / "index.html") << "<p>changed, and longer</p>";
+  TReply Changed = Get("/index.html", "If-None-Match: " + ETag + "\r\n");
+  EXPECT_EQ(Changed.Status, 200);
+  EXPECT_EQ(Changed.Body, "<p>changed, and longer</p>");
+  EXPECT_NE(Changed.Header("etag"), ETag);
+}
+
+}  // namespace
