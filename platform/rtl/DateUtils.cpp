@@ -145,9 +145,10 @@ TDateTime Now() {
 
 TDateTime Date() { return std::trunc(Now()); }
 
+// Through the parts, so that the result equals EncodeTime's for the same time.
 TDateTime Time() {
-  TDateTime N = Now();
-  return std::fabs(N - std::trunc(N));
+  TDateParts P = DecodeDateTime(Now());
+  return EncodeTime(P.Hour, P.Minute, P.Second, P.MilliSecond);
 }
 
 void SetClock(std::function<TDateTime()> Clock) {
