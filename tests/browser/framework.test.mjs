@@ -99,13 +99,13 @@ describe('request cycle', () => {
     await Promise.all([
       page.waitForNavigation(),
       page.evaluate(() => {
-        processAjaxEvent('q1', TAPIWCL, 'TAP.DoEcho', true, null, true);
+        processAjaxEvent('slow q1', TAPIWCL, 'TAP.DoEcho', true, null, true);
         processAjaxEvent('q2', TAPIWCL, 'TAP.DoEcho', true, null, true);
         SubmitClick('HIDDEN', 'last', true, '');
       }),
     ]);
     assert.deepEqual((await serverLog(page)).filter((e) => !e.startsWith('SetValue')),
-      ['DoEcho(q1)', 'DoEcho(q2)', 'Submit(HIDDEN=last)']);
+      ['DoEcho(slow q1)', 'DoEcho(q2)', 'Submit(HIDDEN=last)']);
   }));
 
   test('a tap posts the listed values and the sender field, runs the callback, then applies its updates in place', () => phone(async ({ page, errors }) => {

@@ -113,9 +113,15 @@ export async function openPhone(browser, url) {
   return { context, page, errors };
 }
 
+// The browser asks for /favicon.ico on its own; its 404 is no page error.
 export function collectConsoleErrors(page) {
   const errors = [];
-  page.on('console', (msg) => { if (msg.type() === 'error') errors.push(msg.text()); });
+  page.on('console', (msg) => {
+    if (msg.type() !== 'error') return;
+    const { url } = msg.location();
+    if (url && new URL(url).pathname === '/favicon.ico') return;
+    errors.push(url && msg.text().startsWith('Failed to load resource') ? `${msg.text()}: ${url}` : msg.text());
+  });
   page.on('pageerror', (e) => { errors.push(String(e)); });
   return errors;
 }

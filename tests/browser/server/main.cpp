@@ -2,11 +2,13 @@
 //   tapkit-test-server --form NAME [--port N] [--host H]
 // Each form writes what the server received into the label LOG, so that a
 // test reads it from the page after a reload or an asynchronous update.
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -133,7 +135,7 @@ class TValueField : public TIWControl {
 
 // A tap target that raises callbacks. DoClick changes other controls so that
 // their updates travel back; DoEcho only answers with a script naming the
-// event (after a failing one for the event "throw").
+// event (after a failing one for the event "throw", and late for "slow...").
 class TTapCounter : public TIWControl {
  public:
   TTapCounter(TComponent* AOwner, TLog& Log) : TIWControl(AOwner), FLog(Log) { SetBounds(10, 10, 120, 44); }
@@ -179,6 +181,8 @@ class TTapCounter : public TIWControl {
   }
   void DoEcho(TStringList& P) {
     const std::string Event = P.Values("IW_Event");
+    // A slow answer gives a test time to act while a request is in flight.
+    if (Event.starts_with("slow")) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     FLog.Add("DoEcho(" + Event + ")");
     if (Event == "throw") QueueScript("throw new Error('update failed on purpose');");
     QueueScript("window.order.push(" + JSString("applied " + Event) + ");");
