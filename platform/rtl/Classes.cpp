@@ -57,12 +57,12 @@ const std::string& PropString(const TPropValue& V, const std::string& Prop) {
   return *S;
 }
 
-TComponent* PropComponent(const TPropValue& V, const std::string& Prop, const TClass* RefClass) {
+TComponent* PropComponent(const TPropValue& V, const std::string& Prop, const TClass& (*RefClass)()) {
   TComponent* const* C = std::get_if<TComponent*>(&V);
   if (!C) WrongType(Prop, "a component");
-  if (*C && RefClass && !(*C)->InheritsFrom(*RefClass))
+  if (*C && RefClass && !(*C)->InheritsFrom(RefClass()))
     throw EConvertError("Invalid value for property " + Prop + ": " + (*C)->ClassName() + " is not a " +
-                        RefClass->Name());
+                        RefClass().Name());
   return *C;
 }
 

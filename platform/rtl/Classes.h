@@ -40,7 +40,8 @@ struct TPropInfo {
   // Enumeration value names by ordinal, or set element names by bit.
   std::vector<std::string> Names;
   // For component references: the class the referenced component must have.
-  const TClass* RefClass = nullptr;
+  // Asked for lazily: a class may refer to one that derives from it.
+  const TClass& (*RefClass)() = nullptr;
   std::function<TPropValue(const TPersistent&)> Get;
   // Empty for read-only properties and for sub-objects edited in place.
   std::function<void(TPersistent&, const TPropValue&)> Set;
@@ -91,7 +92,7 @@ int64_t PropInteger(const TPropValue& V, const std::string& Prop, int64_t Min, i
 bool PropBoolean(const TPropValue& V, const std::string& Prop);
 double PropFloat(const TPropValue& V, const std::string& Prop);
 const std::string& PropString(const TPropValue& V, const std::string& Prop);
-TComponent* PropComponent(const TPropValue& V, const std::string& Prop, const TClass* RefClass);
+TComponent* PropComponent(const TPropValue& V, const std::string& Prop, const TClass& (*RefClass)());
 }  // namespace detail
 
 // Declares a class's own published properties from member functions, so
@@ -175,7 +176,7 @@ class TPropList {
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::Component;
-    P.RefClass = &C::StaticClass();
+    P.RefClass = &C::StaticClass;
     P.Default = TPropValue(static_cast<TComponent*>(nullptr));
     P.Get = [Get](const TPersistent& O) -> TPropValue {
       return static_cast<TComponent*>((static_cast<const T&>(O).*Get)());
