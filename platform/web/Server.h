@@ -76,8 +76,9 @@ class TIWServer {
   // returns the bound port; raises Exception when the address cannot be bound.
   unsigned short Start();
   // Stops accepting, lets requests in progress finish within ShutdownGrace,
-  // then closes every connection and ends every session. Called from one of
-  // the server's own threads it only asks for the stop.
+  // then closes every connection and ends every session. After Start it
+  // waits for all that; while Run serves, or when called from one of the
+  // server's own threads, it only asks for the stop.
   void Stop();
   unsigned short Port() const;
   size_t SessionCount() const;
