@@ -33,7 +33,6 @@ describe('page', () => {
       assert.deepEqual(await page.evaluate(() => window.tkLoaded), ['first:function', 'second']);
       assert.deepEqual(await page.evaluate(() => window.tkInit),
         ['USERS1:first:function,second', 'USERS2:first:function,second']);
-      await screenshot(page, 'framework-scripts-page');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -138,6 +137,7 @@ describe('request cycle', () => {
       editDisabled: true,
       editValue: 'typed text',
     });
+    await screenshot(page, 'framework-after-callback');
     assert.deepEqual(errors, []);
   }));
 

@@ -91,6 +91,7 @@ class TScriptsForm : public TIWAppForm {
  public:
   explicit TScriptsForm(TComponent* AOwner) : TIWAppForm(AOwner) {
     SetTitle("script files");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
     auto* One = new TScriptUser(this, false);
     One->SetName("Users1");
     One->SetParent(this);
