@@ -338,7 +338,8 @@ class TComponent : public TPersistent {
   // Asks AComponent to tell this one when it is destroyed, although this
   // one does not own it (a reference to a component of another owner). The
   // link goes both ways, so whichever of the two goes first, the other one
-  // is told and forgets it.
+  // is told and forgets it. Siblings are told of each other anyway, so
+  // nothing is recorded for them.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 

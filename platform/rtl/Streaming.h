@@ -11,7 +11,8 @@
 // lines, a collection an array of objects (one per item), any other
 // sub-object an object of its own properties (left out when all of them are
 // default), and a component reference the referenced component's name (Root's
-// own name for Root itself).
+// own name for Root itself). On reading, a string list also accepts one text
+// (split as SetText splits).
 #pragma once
 
 #include <string>
