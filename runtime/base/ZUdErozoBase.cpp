@@ -29,11 +29,11 @@ const std::vector<std::string>& TPEXOrientationNames() {
 
 const TClass& TIWMargins::StaticClass() {
   static const TClass C("TIWMargins", &TPersistent::StaticClass(),
-                        std::move(TPropList<TIWMargins>()
+                        TPropList<TIWMargins>()
                             .Integer("Bottom", &TIWMargins::Bottom, &TIWMargins::SetBottom, 0)
                             .Integer("Left", &TIWMargins::Left, &TIWMargins::SetLeft, 0)
                             .Integer("Right", &TIWMargins::Right, &TIWMargins::SetRight, 0)
-                            .Integer("Top", &TIWMargins::Top, &TIWMargins::SetTop, 0)));
+                            .Integer("Top", &TIWMargins::Top, &TIWMargins::SetTop, 0));
   return C;
 }
 
@@ -63,10 +63,10 @@ TIPhoneIndicator::TIPhoneIndicator()
 const TClass& TIPhoneIndicator::StaticClass() {
   using T = TIPhoneIndicator;
   static const TClass C("TIPhoneIndicator", &TPersistent::StaticClass(),
-                        std::move(TPropList<T>()
+                        TPropList<T>()
                             .Color("BGColor", &T::BGColor, &T::SetBGColor, IndicatorBGColor)
                             .Color("BGColorTo", &T::BGColorTo, &T::SetBGColorTo, IndicatorBGColorTo)
-                            .Color("BorderColor", &T::BorderColor, &T::SetBorderColor, IndicatorBorderColor)));
+                            .Color("BorderColor", &T::BorderColor, &T::SetBorderColor, IndicatorBorderColor));
   return C;
 }
 
@@ -113,7 +113,7 @@ TIPhoneButtonAppearance::TIPhoneButtonAppearance(const TDefaults& D)
 
 std::vector<TPropInfo> TIPhoneButtonAppearance::Properties(const TDefaults& D) {
   using T = TIPhoneButtonAppearance;
-  return std::move(TPropList<T>()
+  return TPropList<T>()
       .Color("BorderBottomColor", &T::BorderBottomColor, &T::SetBorderBottomColor, D.BorderBottomColor)
       .Color("BorderDisabledColor", &T::BorderDisabledColor, &T::SetBorderDisabledColor, D.BorderDisabledColor)
       .Color("BorderLeftRightColor", &T::BorderLeftRightColor, &T::SetBorderLeftRightColor, D.BorderLeftRightColor)
@@ -133,7 +133,7 @@ std::vector<TPropInfo> TIPhoneButtonAppearance::Properties(const TDefaults& D) {
       .Color("BGDisabledMirrorColorTo", &T::BGDisabledMirrorColorTo, &T::SetBGDisabledMirrorColorTo,
              D.BGDisabledMirrorColorTo)
       .Color("HotFontColor", &T::HotFontColor, &T::SetHotFontColor, D.HotFontColor)
-      .Color("ShadowColor", &T::ShadowColor, &T::SetShadowColor, D.ShadowColor));
+      .Color("ShadowColor", &T::ShadowColor, &T::SetShadowColor, D.ShadowColor);
 }
 
 const TClass& TIPhoneButtonAppearance::StaticClass() {
@@ -184,7 +184,7 @@ const TClass& TIPhoneOnOffButtonAppearance::StaticClass() {
   const auto& D = OnOffDefaults;
   static const TClass C(
       "TIPhoneOnOffButtonAppearance", &TPersistent::StaticClass(),
-      std::move(TPropList<T>()
+      TPropList<T>()
           .Color("DisabledBGColor", &T::DisabledBGColor, &T::SetDisabledBGColor, D.DisabledBGColor)
           .Color("DisabledBGColorTo", &T::DisabledBGColorTo, &T::SetDisabledBGColorTo, D.DisabledBGColorTo)
           .Color("DisabledBorderColor", &T::DisabledBorderColor, &T::SetDisabledBorderColor, D.DisabledBorderColor)
@@ -198,7 +198,7 @@ const TClass& TIPhoneOnOffButtonAppearance::StaticClass() {
           .Color("ThumbBGColor", &T::ThumbBGColor, &T::SetThumbBGColor, D.ThumbBGColor)
           .Color("ThumbBGColorTo", &T::ThumbBGColorTo, &T::SetThumbBGColorTo, D.ThumbBGColorTo)
           .Color("ThumbBorderColor", &T::ThumbBorderColor, &T::SetThumbBorderColor, D.ThumbBorderColor)
-          .Color("ThumbBorderTopColor", &T::ThumbBorderTopColor, &T::SetThumbBorderTopColor, D.ThumbBorderTopColor)));
+          .Color("ThumbBorderTopColor", &T::ThumbBorderTopColor, &T::SetThumbBorderTopColor, D.ThumbBorderTopColor));
   return C;
 }
 
@@ -235,7 +235,7 @@ const TClass& TIPhoneTrackbarAppearance::StaticClass() {
   const auto& D = TrackbarDefaults;
   static const TClass C(
       "TIPhoneTrackbarAppearance", &TPersistent::StaticClass(),
-      std::move(TPropList<T>()
+      TPropList<T>()
           .Color("BGColor", &T::BGColor, &T::SetBGColor, D.BGColor)
           .Color("BGColorTo", &T::BGColorTo, &T::SetBGColorTo, D.BGColorTo)
           .Color("BorderColor", &T::BorderColor, &T::SetBorderColor, D.BorderColor)
@@ -247,7 +247,7 @@ const TClass& TIPhoneTrackbarAppearance::StaticClass() {
           .Color("ThumbBGColorTo", &T::ThumbBGColorTo, &T::SetThumbBGColorTo, D.ThumbBGColorTo)
           .Color("ThumbHotBGColor", &T::ThumbHotBGColor, &T::SetThumbHotBGColor, D.ThumbHotBGColor)
           .Color("ThumbHotBGColorTo", &T::ThumbHotBGColorTo, &T::SetThumbHotBGColorTo, D.ThumbHotBGColorTo)
-          .Color("ThumbBorderColor", &T::ThumbBorderColor, &T::SetThumbBorderColor, D.ThumbBorderColor)));
+          .Color("ThumbBorderColor", &T::ThumbBorderColor, &T::SetThumbBorderColor, D.ThumbBorderColor));
   return C;
 }
 
@@ -271,13 +271,13 @@ const TClass& TIPhoneSpinnerAppearance::StaticClass() {
   using T = TIPhoneSpinnerAppearance;
   static const TClass C(
       "TIPhoneSpinnerAppearance", &TPersistent::StaticClass(),
-      std::move(TPropList<T>()
+      TPropList<T>()
           .Color("DisabledBGColor", &T::DisabledBGColor, &T::SetDisabledBGColor, SpinnerDisabledBGColor)
           .Color("SelectorBorderColor", &T::SelectorBorderColor, &T::SetSelectorBorderColor,
                  SpinnerSelectorBorderColor)
           .Color("SelectorColor", &T::SelectorColor, &T::SetSelectorColor, SpinnerSelectorColor)
           .Color("SelectorMirrorColor", &T::SelectorMirrorColor, &T::SetSelectorMirrorColor,
-                 SpinnerSelectorMirrorColor)));
+                 SpinnerSelectorMirrorColor));
   return C;
 }
 
@@ -303,13 +303,13 @@ const TClass& TIPhonePopupAppearance::StaticClass() {
   using T = TIPhonePopupAppearance;
   static const TClass C(
       "TIPhonePopupAppearance", &TPersistent::StaticClass(),
-      std::move(TPropList<T>()
+      TPropList<T>()
           .Color("BGColor", &T::BGColor, &T::SetBGColor, PopupBGColor)
           .Color("BGColorTo", &T::BGColorTo, &T::SetBGColorTo, PopupDark)
           .Color("BGMirrorColor", &T::BGMirrorColor, &T::SetBGMirrorColor, PopupDark)
           .Color("BGMirrorColorTo", &T::BGMirrorColorTo, &T::SetBGMirrorColorTo, PopupDark)
           .Color("BorderColorBottom", &T::BorderColorBottom, &T::SetBorderColorBottom, PopupDark)
-          .Color("BorderColorTop", &T::BorderColorTop, &T::SetBorderColorTop, PopupBorderColorTop)));
+          .Color("BorderColorTop", &T::BorderColorTop, &T::SetBorderColorTop, PopupBorderColorTop));
   return C;
 }
 
@@ -358,7 +358,7 @@ const TClass& TIPhoneListItemAppearance::StaticClass() {
   using T = TIPhoneListItemAppearance;
   static const TClass C(
       "TIPhoneListItemAppearance", &TPersistent::StaticClass(),
-      std::move(TPropList<T>()
+      TPropList<T>()
           .Object<TIWFont>("CaptionFont", &T::CaptionFont)
           .Object<TIWMargins>("CaptionMargins", &T::CaptionMargins)
           .Color("BGColor", &T::BGColor, &T::SetBGColor, ListWhite)
@@ -379,7 +379,7 @@ const TClass& TIPhoneListItemAppearance::StaticClass() {
           .Object<TIWFont>("NotesFont", &T::NotesFont)
           .Object<TIWMargins>("NotesMargins", &T::NotesMargins)
           .Object<TIWFont>("ValueFont", &T::ValueFont)
-          .Object<TIWMargins>("ValueMargins", &T::ValueMargins)));
+          .Object<TIWMargins>("ValueMargins", &T::ValueMargins));
   return C;
 }
 

@@ -217,12 +217,13 @@ std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomCo
     Tag->AddStringParam("id", Control.HTMLName());
     Tag->AddStringParam("type", std::string(TypeName));
     Control.RenderAsyncCommonProperties(AContext, *Tag, AllAsyncCommonProperties);
-    std::string Statements;
-    Statements.reserve(256);
-    Build(Statements);
+    // The response writes the script into its own CDATA section, minding
+    // any "]]>" inside, once it has taken this wrapper off again.
     std::string Script;
-    Script.reserve(Statements.size() + 12);
-    AppendCDATA(Script, Statements);
+    Script.reserve(256);
+    Script.append("<![CDATA[");
+    Build(Script);
+    Script.append("]]>");
     TIWApplication* App = TIWApplication::Current();
     if (!App) return nullptr;
     App->CallBackResponse().AddJavaScriptToExecute(Script);

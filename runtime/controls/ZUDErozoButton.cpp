@@ -19,7 +19,7 @@ const std::vector<std::string>& TPEXImagePositionNames() {
 const TClass& TIPhoneButtonScriptEvents::StaticClass() {
   using T = TIPhoneButtonScriptEvents;
   static const TClass C("TIPhoneButtonScriptEvents", &TPersistent::StaticClass(),
-                        std::move(TPropList<T>().Object<TStringList>("Click", &T::Click)));
+                        TPropList<T>().Object<TStringList>("Click", &T::Click));
   return C;
 }
 
@@ -54,7 +54,7 @@ const TClass& TPEXIPhoneButton::StaticClass() {
   using T = TPEXIPhoneButton;
   static const TClass C(
       "TPEXIPhoneButton", &TIWControl::StaticClass(),
-      std::move(TPropList<T>()
+      TPropList<T>()
           .Object<TIPhoneButtonAppearance>("Appearance", &T::Appearance)
           .Enum("ButtonType", &T::ButtonType, &T::SetButtonType, TPEXButtonTypeNames(), btDefault)
           .String("Caption", &T::Caption, &T::SetCaption)
@@ -63,7 +63,7 @@ const TClass& TPEXIPhoneButton::StaticClass() {
           .Object<TIWFont>("Font", &T::Font)
           .Object<TIWFont>("DisabledFont", &T::DisabledFont)
           .Enum("ImagePosition", &T::ImagePosition, &T::SetImagePosition, TPEXImagePositionNames(), ipLeft)
-          .String("ImageURL", &T::ImageURL, &T::SetImageURL, std::string())),
+          .String("ImageURL", &T::ImageURL, &T::SetImageURL, std::string()),
       [](TComponent* O) -> TComponent* { return new TPEXIPhoneButton(O); });
   return C;
 }
