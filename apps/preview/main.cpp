@@ -142,13 +142,14 @@ int main(int argc, char** argv) {
   (void)TPEXIPhoneButton::StaticClass();
 
   try {
-    // A bare owner stands in for the form, so that the control is painted
-    // exactly as the designer would show it on its own.
+    // A bare owner stands in for the form. It is designing before the
+    // control is made, so the control starts as one newly dropped in the
+    // designer (with the defaults that only a drop sets).
     TComponent Owner(nullptr);
+    Owner.SetDesigning(true);
     TComponent* Component = CreateComponent(ClassName, &Owner);
     auto* Control = dynamic_cast<TIWBaseControl*>(Component);
     if (!Control) throw EConvertError(ClassName + " is no control");
-    Owner.SetDesigning(true);
     if (Width > 0) Control->SetWidth(Width);
     if (Height > 0) Control->SetHeight(Height);
     for (const auto& [Prop, Value] : Sets) SetProperty(*Control, Prop, Value);

@@ -303,3 +303,21 @@ TEST_F(Button, SettersThatRepaintInvalidate) {
   B->OnAsyncButtonClick = [&](TObject*, TStringList&) { B->SetImageURL("x.png"); };
   EXPECT_EQ(App.ExecuteCallBack(Fields).Body.find("<control"), std::string::npos);
 }
+
+TEST_F(Button, TwoButtonsOnOnePageKeepApart) {
+  auto* Other = new TPEXIPhoneButton(Form);
+  Other->SetName("Button2");
+  Other->SetParent(Form);
+  for (TPEXIPhoneButton* X : {B, Other}) {
+    X->SetButtonType(btBack);
+    X->ScriptEvents().Click().Add("go();");
+    X->OnAsyncButtonClick = [](TObject*, TStringList&) {};
+  }
+  const std::string First = Render();
+  std::string Second = *Other->RenderHTML(Context)->Contents().TextAt(0);
+  ASSERT_NE(First, Second);
+  // Every name the second one emits is its own; with the name swapped the texts agree.
+  for (size_t P; (P = Second.find("BUTTON2")) != std::string::npos;) Second.replace(P, 7, "BUTTON1");
+  EXPECT_EQ(First, Second);
+  EXPECT_TRUE(App.HasCallBack("BUTTON2.DoOnAsyncButtonClick"));
+}
