@@ -27,18 +27,18 @@ class ShowcaseForm : public TIWAppForm {
     int Left = 10;
     for (const TShape& S : {TShape{"DefaultButton", "Default", btDefault}, TShape{"BackButton", "Back", btBack},
                             TShape{"RoundButton", "Round", btRound}, TShape{"SquareButton", "Square", btSquare}}) {
-      TPEXIPhoneButton* B = AddButton(S.Name, S.Caption, Left + (S.Type == btBack ? 8 : 0), 44, 70);
+      TPEXIPhoneButton* B = AddButton(S.Name, S.Caption, Left + (S.Type == btBack ? 8 : 0), 44, 84);
       B->SetButtonType(S.Type);
-      Left += 78;
+      Left += S.Type == btBack ? 100 : 92;
     }
 
-    TPEXIPhoneButton* Disabled = AddButton("DisabledButton", "Disabled", 10, 90, 90);
+    TPEXIPhoneButton* Disabled = AddButton("DisabledButton", "Disabled", 10, 90, 100);
     Disabled->SetEnabled(false);
 
-    TPEXIPhoneButton* ImageLeft = AddButton("ImageLeftButton", "Starred", 110, 90, 100);
+    TPEXIPhoneButton* ImageLeft = AddButton("ImageLeftButton", "Starred", 120, 90, 120);
     ImageLeft->SetImageURL("/star.svg");
     ImageLeft->SetImagePosition(ipLeft);
-    TPEXIPhoneButton* ImageRight = AddButton("ImageRightButton", "Next", 220, 90, 90);
+    TPEXIPhoneButton* ImageRight = AddButton("ImageRightButton", "Next", 250, 90, 100);
     ImageRight->SetImageURL("/arrow.svg");
     ImageRight->SetImagePosition(ipRight);
 
@@ -54,7 +54,7 @@ class ShowcaseForm : public TIWAppForm {
     };
 
     // Submits the page; the server event runs before the page comes back.
-    TPEXIPhoneButton* Submit = AddButton("SubmitButton", "Submit page", 160, 136, 150);
+    TPEXIPhoneButton* Submit = AddButton("SubmitButton", "Submit page", 160, 136, 160);
     Submit->OnButtonClick = [this](TObject*) { Log("SubmitButton: page submitted"); };
 
     AddLabel("LogTitle", "Event log", 10, 186, 300, 20, 14, fsBold);

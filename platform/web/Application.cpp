@@ -81,14 +81,11 @@ void TIWPageContext40::AddScriptFile(std::string_view URL) {
     FScriptFiles.emplace_back(URL);
 }
 
-void TIWPageContext40::AddToInitProc(std::string_view Text) {
-  FInitProc += Text;
-  if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r') FInitProc += '\n';
-}
+void TIWPageContext40::AddToInitProc(std::string_view Text) { FInitProcs.emplace_back(Text); }
 
 void TIWPageContext40::Clear() {
   FScriptFiles.clear();
-  FInitProc.clear();
+  FInitProcs.clear();
   FRendered.clear();
 }
 
@@ -234,7 +231,7 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
     Body += H;
     Body += "\");\n";
   }
-  if (!Page.InitProc().empty()) AppendGuarded(Body, Page.InitProc());
+  for (const std::string& Code : Page.InitProcs()) AppendGuarded(Body, Code);
   Body += "</script>\n</body>\n</html>\n";
 }
 

@@ -37,7 +37,8 @@ class TIWPageContext40 : public TIWPageContext {
   void AddScriptFile(std::string_view URL);
   void AddToInitProc(std::string_view Text);
   const std::vector<std::string>& ScriptFiles() const { return FScriptFiles; }
-  const std::string& InitProc() const { return FInitProc; }
+  // Each text added, in order: the page runs each under a guard of its own.
+  const std::vector<std::string>& InitProcs() const { return FInitProcs; }
   // Every control rendered into the page, in page order (for the IWCL objects).
   void AddRenderedControl(const TIWBaseControl* Control) { FRendered.push_back(Control); }
   const std::vector<const TIWBaseControl*>& RenderedControls() const { return FRendered; }
@@ -45,7 +46,7 @@ class TIWPageContext40 : public TIWPageContext {
 
  private:
   std::vector<std::string> FScriptFiles;
-  std::string FInitProc;
+  std::vector<std::string> FInitProcs;
   std::vector<const TIWBaseControl*> FRendered;
 };
 
