@@ -1,0 +1,208 @@
+// The request cycle without HTTP: page rendering, full submits and
+// asynchronous callbacks, and what a refused value does to a session.
+#include <gtest/gtest.h>
+
+#include "rtl/Streaming.h"
+#include "web/Application.h"
+
+using namespace tapkit;
+
+namespace {
+
+// Takes integers only; records what reached it.
+class NumberField : public TIWControl {
+ public:
+  explicit NumberField(TComponent* AOwner, std::vector<std::string>* Log) : TIWControl(AOwner), FLog(Log) {}
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override {
+    AContext.AddScriptFile("/js/b.js");
+    AContext.AddScriptFile("/js/a.js");
+    AContext.AddScriptFile("/js/b.js");
+    AContext.AddToInitProc("window.init1 = 1;");
+    auto Tag = TIWHTMLTag::CreateTag("DIV");
+    TIWMarkupLanguageTag* Input = Tag->Contents().AddTag("INPUT");
+    Input->AddStringParam("TYPE", "hidden");
+    Input->AddStringParam("NAME", HTMLName());
+    return Tag;
+  }
+  void SetValue(const std::string& AValue) override {
+    Value = StrToInt(AValue);
+    FLog->push_back("SetValue " + HTMLName() + "=" + AValue);
+  }
+  void Submit(const std::string& AValue) override { FLog->push_back("Submit " + AValue); }
+  int Value = 0;
+
+ private:
+  std::vector<std::string>* FLog;
+};
+
+class TestForm : public TIWAppForm {
+ public:
+  TestForm(TComponent* AOwner, std::vector<std::string>* Log) : TIWAppForm(AOwner) {
+    A = new NumberField(this, Log);
+    A->SetName("A");
+    A->SetParent(this);
+    B = new NumberField(this, Log);
+    B->SetName("B");
+    B->SetParent(this);
+    Caption = new TIWLabel(this);
+    Caption->SetName("Caption");
+    Caption->SetParent(this);
+  }
+  NumberField* A;
+  NumberField* B;
+  TIWLabel* Caption;
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() : App("session", "token") {
+    App.SetFormFactory([this](TIWApplication& A) { return Form = new TestForm(&A, &Log); });
+    std::string Head, Body;
+    App.RenderPage(Head, Body);
+  }
+  TFormFields Callback(std::string Name, TFormFields More = {}) {
+    TFormFields F = {{"IW_CallBack", std::move(Name)}, {"IW_Event", "onClick"}};
+    F.insert(F.end(), More.begin(), More.end());
+    return F;
+  }
+  std::vector<std::string> Log;
+  TIWApplication App;
+  TestForm* Form = nullptr;
+};
+
+TEST_F(ApplicationTest, PageListsScriptFilesOnceInOrderAndIWCLObjects) {
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  const size_t Runtime = Head.find("src=\"/$/tapkit.js\""), B = Head.find("src=\"/js/b.js\""),
+               A = Head.find("src=\"/js/a.js\"");
+  ASSERT_NE(Runtime, std::string::npos);
+  ASSERT_NE(B, std::string::npos);
+  ASSERT_NE(A, std::string::npos);
+  EXPECT_LT(Runtime, B);
+  EXPECT_LT(B, A);
+  EXPECT_EQ(Head.find("/js/b.js", B + 16), std::string::npos);
+  EXPECT_NE(Body.find("var AIWCL = IW.control(\"A\");"), std::string::npos);
+  EXPECT_NE(Body.find("name=\"IW_Token\" value=\"token\""), std::string::npos);
+  EXPECT_NE(Body.find("id=\"A\""), std::string::npos);
+  // Each control's init code is guarded on its own.
+  const size_t First = Body.find("window.init1 = 1;");
+  ASSERT_NE(First, std::string::npos);
+  EXPECT_NE(Body.find("window.init1 = 1;", First + 1), std::string::npos);
+}
+
+TEST_F(ApplicationTest, SubmitAppliesListedValuesThenCallsTheSender) {
+  TRequestResult R = App.ExecuteSubmit(
+      {{"IW_Action", "B"}, {"IW_ActionParam", "go"}, {"IW_Changed", "A,"}, {"A", "7"}, {"B", "9"}});
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(Log, (std::vector<std::string>{"SetValue A=7", "Submit go"}));
+  EXPECT_EQ(Form->B->Value, 0);  // not listed: not applied
+}
+
+TEST_F(ApplicationTest, RefusedValueAnswers400NamingTheControlAndKeepsEarlierValues) {
+  bool Ran = false;
+  App.RegisterCallBack("B.DoIt", [&](TStringList&) { Ran = true; });
+  TRequestResult R = App.ExecuteCallBack(Callback("B.DoIt", {{"IW_Changed", "A,B,"}, {"A", "5"}, {"B", "five"}}));
+  EXPECT_EQ(R.Status, 400);
+  EXPECT_NE(R.Message.find("B"), std::string::npos);
+  EXPECT_EQ(Form->A->Value, 5);
+  EXPECT_FALSE(Ran);
+  // The session goes on.
+  R = App.ExecuteCallBack(Callback("B.DoIt", {{"IW_Changed", "B,"}, {"B", "6"}}));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_TRUE(Ran);
+  EXPECT_EQ(Form->B->Value, 6);
+
+  R = App.ExecuteSubmit({{"IW_Action", "A"}, {"IW_Changed", "A"}, {"A", "x"}});
+  EXPECT_EQ(R.Status, 400);
+  EXPECT_NE(Log.back(), "Submit ");
+}
+
+TEST_F(ApplicationTest, UnknownCallbackOrSenderIsA404) {
+  EXPECT_EQ(App.ExecuteCallBack(Callback("NOPE.DoIt")).Status, 404);
+  EXPECT_EQ(App.ExecuteSubmit({{"IW_Action", "NOPE"}}).Status, 404);
+}
+
+TEST_F(ApplicationTest, CallbackPostsSenderFieldAndAnswersScriptsThenUpdates) {
+  std::string Seen;
+  App.RegisterCallBack("A.DoIt", [&](TStringList& Params) {
+    Seen = Params.Values("IW_Event");
+    TIWApplication::Current()->CallBackResponse().AddJavaScriptToExecute("<![CDATA[first();]]>");
+    Form->Caption->SetCaption("x ]]> \"y\"");
+    TIWApplication::Current()->CallBackResponse().AddJavaScriptToExecute("second(a < b);");
+  });
+  // The sender's own field is applied although it is not listed.
+  TRequestResult R = App.ExecuteCallBack(Callback("A.DoIt", {{"IW_Sender", "A"}, {"A", "3"}}));
+  ASSERT_EQ(R.Status, 200);
+  EXPECT_EQ(Form->A->Value, 3);
+  EXPECT_EQ(Seen, "onClick");
+  const std::string& X = R.Body;
+  const size_t Tag = X.find("<control id=\"CAPTION\""), First = X.find("first();"), Second = X.find("second(a < b);"),
+               Update = X.find("el.innerHTML");
+  ASSERT_NE(Tag, std::string::npos) << X;
+  ASSERT_NE(First, std::string::npos) << X;
+  ASSERT_NE(Second, std::string::npos) << X;
+  ASSERT_NE(Update, std::string::npos) << X;
+  EXPECT_LT(Tag, First);
+  EXPECT_LT(First, Second);
+  EXPECT_LT(Second, Update);
+  // The caption's "]]>" cannot close the section early.
+  EXPECT_EQ(X.find("x ]]> "), std::string::npos);
+  // Values applied from the post are no change to send back.
+  EXPECT_EQ(X.find("<control id=\"A\""), std::string::npos);
+}
+
+TEST_F(ApplicationTest, DestroyedControlDropsItsCallbacksAndPendingUpdate) {
+  App.RegisterCallBack("A.DoIt", [this](TStringList&) {
+    Form->Caption->SetCaption("gone");
+    delete Form->Caption;
+    Form->Caption = nullptr;
+  }, Form->A);
+  TRequestResult R = App.ExecuteCallBack(Callback("A.DoIt"));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body.find("CAPTION"), std::string::npos);
+  delete Form->A;
+  EXPECT_FALSE(App.HasCallBack("A.DoIt"));
+}
+
+// A form written to a file and read back renders the same page.
+TEST(FormFile, RoundTripRendersTheSamePage) {
+  auto Build = [](TIWApplication& A) {
+    auto* F = new TIWAppForm(&A);
+    F->SetName("MainForm");
+    F->SetTitle("Round trip");
+    auto* R = new TIWRegion(F);
+    R->SetName("Region1");
+    R->SetBounds(5, 5, 200, 100);
+    R->SetColor(clSilver);
+    R->SetParent(F);
+    auto* L = new TIWLabel(F);
+    L->SetName("Label1");
+    L->SetCaption("Inside <b>&</b>");
+    L->Font().SetStyle(fsBold | fsItalic);
+    L->SetParent(R);
+    auto* E = new TIWCustomEdit(F);
+    E->SetName("Edit1");
+    E->SetText("typed");
+    E->SetAlign(alBottom);
+    E->SetHeight(30);
+    E->SetParent(F);
+    return F;
+  };
+  TIWApplication First("s", "t"), Second("s", "t");
+  First.SetFormFactory(Build);
+  std::string Head1, Body1, Head2, Body2;
+  First.RenderPage(Head1, Body1);
+  const std::string Json = WriteComponentsToJSON(*First.ActiveForm());
+
+  Second.SetFormFactory([&Json](TIWApplication& A) {
+    auto* F = new TIWAppForm(&A);
+    ReadComponentsFromJSON(*F, Json);
+    return F;
+  });
+  Second.RenderPage(Head2, Body2);
+  EXPECT_EQ(Head1, Head2);
+  EXPECT_EQ(Body1, Body2);
+  EXPECT_NE(Body2.find("Inside &lt;b&gt;"), std::string::npos);
+}
+
+}  // namespace
