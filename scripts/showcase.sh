@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 build=${TAPKIT_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)" --target tapkit-showcase
-exec "$build/apps/tapkit-showcase" --static apps/showcase/static "$@"
+exec "$build/apps/tapkit-showcase" "$@"
