@@ -326,7 +326,7 @@ void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag
     Style = ChildTag->Params().GetValue("style");
     AppendPositionStyle(Style, *Control, Layout[Index]);
     ChildTag->AddStringParam("id", Control->HTMLName());
-    ChildTag->AddStringParam("style", Style);
+    ChildTag->AddStringParam("style", std::move(Style));
     if (Page) Page->AddRenderedControl(Control);
     Tag.Contents().AddTagAsObject(std::move(ChildTag));
   }

@@ -1,5 +1,7 @@
 #include "Tags.h"
 
+#include <array>
+
 #include <charconv>
 
 namespace tapkit {
@@ -158,22 +160,30 @@ std::string TIWMarkupLanguageTag::Render() const {
 // ---------------------------------------------------------------------------
 // Escaping
 
+namespace {
+// Attribute values are mostly plain: scan for the four characters in bulk.
+constexpr auto kNeedsEntity = [] {
+  std::array<bool, 256> T{};
+  T['&'] = T['"'] = T['<'] = T['>'] = true;
+  return T;
+}();
+}  // namespace
+
 void AppendHTMLAttribute(std::string& Out, std::string_view Value) {
-  size_t Start = 0;
-  for (size_t I = 0; I < Value.size(); ++I) {
-    std::string_view Entity;
-    switch (Value[I]) {
-      case '&': Entity = "&amp;"; break;
-      case '"': Entity = "&quot;"; break;
-      case '<': Entity = "&lt;"; break;
-      case '>': Entity = "&gt;"; break;
-      default: continue;
+  const char* P = Value.data();
+  const char* const End = P + Value.size();
+  while (P < End) {
+    const char* Run = P;
+    while (P < End && !kNeedsEntity[static_cast<unsigned char>(*P)]) ++P;
+    Out.append(Run, static_cast<size_t>(P - Run));
+    if (P == End) break;
+    switch (*P++) {
+      case '&': Out.append("&amp;"); break;
+      case '"': Out.append("&quot;"); break;
+      case '<': Out.append("&lt;"); break;
+      default: Out.append("&gt;"); break;
     }
-    Out.append(Value.data() + Start, I - Start);
-    Out.append(Entity);
-    Start = I + 1;
   }
-  Out.append(Value.data() + Start, Value.size() - Start);
 }
 
 std::string HTMLEncode(std::string_view Text) {
