@@ -263,16 +263,6 @@ constexpr std::array<TIWColorEntry, 143> WebColors = {{
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-bool SameIdent(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I) {
-    char X = A[I], Y = B[I];
-    if (X >= 'A' && X <= 'Z') X = static_cast<char>(X - 'A' + 'a');
-    if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y - 'A' + 'a');
-    if (X != Y) return false;
-  }
-  return true;
-}
 
 // Decimal with an optional sign (the int32 range), or up to 8 hexadecimal
 // digits after '$' or "0x" (read as the 32-bit pattern, so "$FF00000F" is
@@ -335,7 +325,7 @@ bool ColorToIdent(TColor Color, std::string& Ident) {
 
 bool IdentToColor(std::string_view Ident, TColor& Color) {
   for (const auto& C : ColorNames)
-    if (SameIdent(C.Name, Ident)) {
+    if (SameText(C.Name, Ident)) {
       Color = C.Value;
       return true;
     }
@@ -381,7 +371,7 @@ bool IWColorToIdent(TIWColor Color, std::string& Ident) {
 
 bool IdentToIWColor(std::string_view Ident, TIWColor& Color) {
   for (const auto& C : WebColors)
-    if (SameIdent(C.Name, Ident)) {
+    if (SameText(C.Name, Ident)) {
       Color = C.Value;
       return true;
     }
