@@ -286,6 +286,9 @@ T& CastTo(S& Object) {
   throw EInvalidCast();
 }
 
+// The plain event of the run-time library.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
 // ---------------------------------------------------------------------------
 // TComponent
 

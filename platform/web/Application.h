@@ -109,7 +109,7 @@ inline constexpr std::string_view Sender = "IW_Sender";             // sender of
 // Session flag numbers of GetSessionFlag.
 inline constexpr int sfSecure = 8;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+// The framework's asynchronous event.
 using TIWAsyncEvent = std::function<void(TObject* Sender, TStringList& EventParams)>;
 
 // The application object of one session: its forms, its callbacks, and the

@@ -15,10 +15,6 @@
 
 namespace tapkit {
 
-// The run-time library's plain event and the framework's asynchronous event.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TIWAsyncEvent = std::function<void(TObject* Sender, TStringList& EventParams)>;
-
 enum TPEXButtonType { btBack, btDefault, btRound, btSquare };
 enum TPEXDevice { diPad, diPhone };
 enum TPEXOrientation { oHorizontal, oVertical };
