@@ -43,6 +43,9 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 using TStrand = asio::strand<asio::io_context::executor_type>;
+// A concrete executor type spares every operation the type-erased one's cost.
+using TSocket = tcp::socket::rebind_executor<TStrand>::other;
+using TTimer = asio::basic_waitable_timer<TClock, asio::wait_traits<TClock>, TStrand>;
 
 constexpr std::string_view CookieName = "tapkit_session";
 constexpr std::string_view TextPlain = "text/plain; charset=utf-8";
@@ -52,6 +55,125 @@ constexpr std::string_view Continue100 = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr size_t KeptBodyCapacity = 64 * 1024;
 
 int64_t NowTicks() { return TClock::now().time_since_epoch().count(); }
+
+// Memory for the asynchronous operations of one connection. They follow
+// one another (with a few nested inside), so a handful of blocks serves
+// every request; anything bigger or beyond them comes from the heap.
+class THandlerMemory {
+ public:
+  void* Allocate(size_t Size) {
+    if (Size <= BlockSize)
+      for (auto& B : FBlocks) {
+        bool Free = false;
+        if (B.InUse.compare_exchange_strong(Free, true, std::memory_order_acquire)) return B.Bytes;
+      }
+    return ::operator new(Size);
+  }
+  void Deallocate(void* P) {
+    for (auto& B : FBlocks)
+      if (P == B.Bytes) {
+        B.InUse.store(false, std::memory_order_release);
+        return;
+      }
+    ::operator delete(P);
+  }
+
+ private:
+  static constexpr size_t BlockSize = 640;
+  struct TBlock {
+    alignas(std::max_align_t) unsigned char Bytes[BlockSize];
+    std::atomic<bool> InUse{false};
+  };
+  std::array<TBlock, 4> FBlocks;
+};
+
+template <class T>
+class THandlerAllocator {
+ public:
+  using value_type = T;
+  explicit THandlerAllocator(THandlerMemory& Memory) noexcept : FMemory(&Memory) {}
+  template <class U>
+  THandlerAllocator(const THandlerAllocator<U>& Other) noexcept : FMemory(Other.FMemory) {}
+  T* allocate(size_t N) { return static_cast<T*>(FMemory->Allocate(sizeof(T) * N)); }
+  void deallocate(T* P, size_t) noexcept { FMemory->Deallocate(P); }
+  friend bool operator==(const THandlerAllocator& A, const THandlerAllocator& B) noexcept {
+    return A.FMemory == B.FMemory;
+  }
+  friend bool operator!=(const THandlerAllocator& A, const THandlerAllocator& B) noexcept { return !(A == B); }
+
+ private:
+  template <class>
+  friend class THandlerAllocator;
+  THandlerMemory* FMemory;
+};
+
+// A completion handler that allocates its operations from a connection's memory.
+template <class Owner, class F>
+class TBoundHandler {
+ public:
+  using allocator_type = THandlerAllocator<void>;
+  TBoundHandler(std::shared_ptr<Owner> Self, F Fn) : FSelf(std::move(Self)), FFn(std::move(Fn)) {}
+  allocator_type get_allocator() const noexcept { return allocator_type(FSelf->HandlerMemory()); }
+  template <class... Args>
+  void operator()(Args&&... A) {
+    FFn(*FSelf, std::forward<Args>(A)...);
+  }
+  std::shared_ptr<Owner>& Self() { return FSelf; }
+
+ private:
+  std::shared_ptr<Owner> FSelf;
+  F FFn;
+};
+
+// Header fields of one message, bump-allocated from a block that is reset
+// once the message is done with; a default-made allocator uses the heap.
+class TArena {
+ public:
+  void* Allocate(size_t Size) {
+    size_t At = (FUsed + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (At + Size > sizeof FBlock) return ::operator new(Size);
+    FUsed = At + Size;
+    return FBlock + At;
+  }
+  void Deallocate(void* P) {
+    auto* B = static_cast<unsigned char*>(P);
+    if (B < FBlock || B >= FBlock + sizeof FBlock) ::operator delete(P);
+  }
+  // Only when nothing allocated here is in use any more.
+  void Reset() { FUsed = 0; }
+
+ private:
+  alignas(std::max_align_t) unsigned char FBlock[3072];
+  size_t FUsed = 0;
+};
+
+template <class T>
+class TArenaAllocator {
+ public:
+  using value_type = T;
+  TArenaAllocator() noexcept = default;
+  explicit TArenaAllocator(TArena& Arena) noexcept : FArena(&Arena) {}
+  template <class U>
+  TArenaAllocator(const TArenaAllocator<U>& Other) noexcept : FArena(Other.FArena) {}
+  T* allocate(size_t N) {
+    size_t Size = sizeof(T) * N;
+    return static_cast<T*>(FArena ? FArena->Allocate(Size) : ::operator new(Size));
+  }
+  void deallocate(T* P, size_t) noexcept {
+    if (FArena) FArena->Deallocate(P);
+    else ::operator delete(P);
+  }
+  friend bool operator==(const TArenaAllocator& A, const TArenaAllocator& B) noexcept { return A.FArena == B.FArena; }
+  friend bool operator!=(const TArenaAllocator& A, const TArenaAllocator& B) noexcept { return !(A == B); }
+
+ private:
+  template <class>
+  friend class TArenaAllocator;
+  TArena* FArena = nullptr;
+};
+
+using TFields = bhttp::basic_fields<TArenaAllocator<char>>;
+using TRequest = bhttp::request<bhttp::string_body, TFields>;
 
 // A response body of up to two byte ranges, sent as they are; whoever sets
 // them keeps the bytes alive until the response is written.
@@ -172,10 +294,12 @@ class TServerCore {
 
 class TConnection : public std::enable_shared_from_this<TConnection> {
  public:
-  TConnection(TServerCore& Server, tcp::socket&& Socket) : FServer(Server), FStream(std::move(Socket)) {}
+  TConnection(TServerCore& Server, TSocket&& Socket)
+      : FServer(Server), FSocket(std::move(Socket)), FTimer(FSocket.get_executor()) {}
   ~TConnection() { FServer.Unregister(Registration); }
 
-  asio::any_io_executor Executor() { return FStream.get_executor(); }
+  TStrand Executor() { return FSocket.get_executor(); }
+  THandlerMemory& HandlerMemory() { return FHandlerMemory; }
   void Begin() { ReadRequest(); }
   void OnServerStop();
 
@@ -184,7 +308,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
  private:
   enum class TState { Reading, Busy, Writing, Lingering, Closed };
 
-  bhttp::request<bhttp::string_body>& Request() { return FParser->get(); }
+  TRequest& Request() { return FParser->get(); }
+  template <class F>
+  TBoundHandler<TConnection, F> Bind(F Fn) {
+    return {shared_from_this(), std::move(Fn)};
+  }
 
   void ReadRequest();
   void ReadBody();
@@ -223,15 +351,26 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void Linger();
   void Drain();
   void Close();
+  void SetDeadline(std::chrono::milliseconds Within);
+  void ClearDeadline() { FDeadline = TClock::time_point::max(); }
+  void OnTimer();
 
   const TSessionKey* CookieKey();
 
   TServerCore& FServer;
-  beast::tcp_stream FStream;
+  THandlerMemory FHandlerMemory;
+  TArena FRequestArena, FResponseArena;
+  TSocket FSocket;
+  // One timer per connection, moved only when a deadline comes closer than
+  // it: most requests just set FDeadline.
+  TTimer FTimer;
+  TClock::time_point FDeadline = TClock::time_point::max();
+  bool FTimerRunning = false;
   beast::flat_buffer FBuffer;
-  std::optional<bhttp::request_parser<bhttp::string_body>> FParser;
+  std::optional<bhttp::request_parser<bhttp::string_body, TArenaAllocator<char>>> FParser;
   std::string FRequestBody;  // handed to each parser for its capacity
-  bhttp::response<TPartsBody> FResponse;
+  bhttp::response<TPartsBody, TFields> FResponse{std::piecewise_construct, std::make_tuple(),
+                                                 std::make_tuple(TArenaAllocator<char>(FResponseArena))};
   std::optional<bhttp::response<bhttp::file_body>> FFileResponse;
   std::string FHead, FText, FScratch;
   std::string FSetCookie;
@@ -330,7 +469,7 @@ void TServerCore::RequestStop() {
 
 void TServerCore::Accept() {
   Acceptor->async_accept(
-      asio::make_strand(Io), asio::bind_executor(*Strand, [this](boost::system::error_code Ec, tcp::socket Socket) {
+      asio::make_strand(Io), asio::bind_executor(*Strand, [this](boost::system::error_code Ec, TSocket Socket) {
         if (Stopping || Ec == asio::error::operation_aborted) return;
         if (Ec) {
           // Out of descriptors and the like: try again shortly instead of spinning.
@@ -493,23 +632,26 @@ void TConnection::ReadRequest() {
   FState = TState::Reading;
   if (FRequestBody.capacity() > KeptBodyCapacity) std::string().swap(FRequestBody);
   FRequestBody.clear();
-  FParser.emplace(std::piecewise_construct, std::make_tuple(std::move(FRequestBody)));
+  FParser.reset();
+  FRequestArena.Reset();
+  FParser.emplace(std::piecewise_construct, std::make_tuple(std::move(FRequestBody)),
+                  std::make_tuple(TArenaAllocator<char>(FRequestArena)));
   FParser->header_limit(static_cast<std::uint32_t>(std::min<size_t>(FServer.Settings.MaxHeaderBytes, UINT32_MAX)));
   FParser->body_limit(FServer.Settings.MaxBodyBytes);
-  FStream.expires_after(FServer.Settings.ReadTimeout);
-  bhttp::async_read_header(FStream, FBuffer, *FParser,
-                           [Self = shared_from_this()](beast::error_code Ec, size_t) { Self->OnHeader(Ec); });
+  SetDeadline(FServer.Settings.ReadTimeout);
+  bhttp::async_read_header(FSocket, FBuffer, *FParser,
+                           Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnHeader(Ec); }));
 }
 
 void TConnection::OnHeader(beast::error_code Ec) {
   if (Ec) return OnReadError(Ec);
   if (FParser->is_done()) return Handle();
   if (beast::iequals(Request()[bhttp::field::expect], "100-continue")) {
-    asio::async_write(FStream, asio::buffer(Continue100.data(), Continue100.size()),
-                      [Self = shared_from_this()](beast::error_code E, size_t) {
-                        if (E) return Self->Close();
-                        Self->ReadBody();
-                      });
+    asio::async_write(FSocket, asio::buffer(Continue100.data(), Continue100.size()),
+                      Bind([](TConnection& C, beast::error_code E, size_t) {
+                        if (E) return C.Close();
+                        C.ReadBody();
+                      }));
     return;
   }
   ReadBody();
@@ -517,8 +659,8 @@ void TConnection::OnHeader(beast::error_code Ec) {
 
 void TConnection::ReadBody() {
   // The deadline set for the header covers the body as well.
-  bhttp::async_read(FStream, FBuffer, *FParser,
-                    [Self = shared_from_this()](beast::error_code Ec, size_t) { Self->OnBody(Ec); });
+  bhttp::async_read(FSocket, FBuffer, *FParser,
+                    Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnBody(Ec); }));
 }
 
 void TConnection::OnBody(beast::error_code Ec) {
@@ -548,6 +690,7 @@ const TSessionKey* TConnection::CookieKey() {
 
 void TConnection::Handle() {
   FState = TState::Busy;
+  ClearDeadline();
   auto& Req = Request();
   FClose = !Req.keep_alive() || FServer.Stopping;
   FHeadOnly = false;
@@ -596,23 +739,22 @@ void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
   TSession& S = *Session;
   // The connection stays untouched until the work hands it back, so the
   // work may use its request and fill its response from the session's strand.
-  asio::dispatch(S.Strand, [Self = shared_from_this(), Session = std::move(Session), W = std::move(W)]() mutable {
+  asio::dispatch(S.Strand, Bind([Session = std::move(Session), W = std::move(W)](TConnection& C) mutable {
     try {
       W(*Session);
     } catch (const std::exception& E) {
       std::cerr << "tapkit: request failed: " << E.what() << std::endl;
-      Self->ResetResponse();
-      Self->SetText(500, "internal error");
+      C.ResetResponse();
+      C.SetText(500, "internal error");
     } catch (...) {
       std::cerr << "tapkit: request failed with an unknown exception" << std::endl;
-      Self->ResetResponse();
-      Self->SetText(500, "internal error");
+      C.ResetResponse();
+      C.SetText(500, "internal error");
     }
-    Self->FServer.Release(*Session);
+    C.FServer.Release(*Session);
     Session.reset();
-    TConnection& C = *Self;
-    asio::dispatch(C.Executor(), [Self = std::move(Self)] { Self->Write(); });
-  });
+    asio::dispatch(C.Executor(), C.Bind([](TConnection& Self) { Self.Write(); }));
+  }));
 }
 
 void TConnection::HandlePage() {
@@ -764,6 +906,7 @@ void TConnection::HandleStatic(std::string_view Path) {
 void TConnection::ResetResponse() {
   FFileResponse.reset();
   FResponse.clear();
+  FResponseArena.Reset();
   FResponse.body().Clear();
   FResponse.version(FParser ? Request().version() : 11);
 }
@@ -801,8 +944,8 @@ void TConnection::Write() {
 template <class Message>
 void TConnection::WriteMessage(Message& M) {
   M.keep_alive(!FClose);
-  FStream.expires_after(FServer.Settings.ReadTimeout);
-  bhttp::async_write(FStream, M, [Self = shared_from_this()](beast::error_code Ec, size_t) { Self->OnWrite(Ec); });
+  SetDeadline(FServer.Settings.ReadTimeout);
+  bhttp::async_write(FSocket, M, Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnWrite(Ec); }));
 }
 
 void TConnection::OnWrite(beast::error_code Ec) {
@@ -810,7 +953,6 @@ void TConnection::OnWrite(beast::error_code Ec) {
   if (FClose) return Linger();
   FFileResponse.reset();
   FRequestBody = std::move(Request().body());
-  FParser.reset();
   ReadRequest();
 }
 
@@ -819,27 +961,54 @@ void TConnection::Linger() {
   // the answer before the client reads it; take what is still coming first.
   FState = TState::Lingering;
   beast::error_code Ignored;
-  FStream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
-  FStream.expires_after(std::min<std::chrono::milliseconds>(FServer.Settings.ReadTimeout, std::chrono::seconds(1)));
+  FSocket.shutdown(tcp::socket::shutdown_send, Ignored);
+  SetDeadline(std::min<std::chrono::milliseconds>(FServer.Settings.ReadTimeout, std::chrono::seconds(1)));
   FDrained = 0;
   Drain();
 }
 
 void TConnection::Drain() {
-  FStream.async_read_some(FBuffer.prepare(16 * 1024), [Self = shared_from_this()](beast::error_code Ec, size_t N) {
-    Self->FDrained += N;
-    if (Ec || Self->FDrained > Self->FServer.Settings.MaxBodyBytes + Self->FServer.Settings.MaxHeaderBytes)
-      return Self->Close();
-    Self->Drain();
-  });
+  FSocket.async_read_some(FBuffer.prepare(16 * 1024), Bind([](TConnection& C, beast::error_code Ec, size_t N) {
+    C.FDrained += N;
+    if (Ec || C.FDrained > C.FServer.Settings.MaxBodyBytes + C.FServer.Settings.MaxHeaderBytes) return C.Close();
+    C.Drain();
+  }));
 }
 
 void TConnection::Close() {
   if (FState == TState::Closed) return;
   FState = TState::Closed;
   beast::error_code Ignored;
-  FStream.socket().shutdown(tcp::socket::shutdown_both, Ignored);
-  FStream.close();
+  FSocket.shutdown(tcp::socket::shutdown_both, Ignored);
+  FSocket.close(Ignored);
+  FTimer.cancel();
+}
+
+void TConnection::SetDeadline(std::chrono::milliseconds Within) {
+  FDeadline = TClock::now() + Within;
+  if (!FTimerRunning) {
+    FTimerRunning = true;
+    FTimer.expires_at(FDeadline);
+    FTimer.async_wait(Bind([](TConnection& C, const boost::system::error_code&) { C.OnTimer(); }));
+  } else if (FTimer.expiry() > FDeadline) {
+    // The waiting handler comes back cancelled and waits for the new deadline.
+    FTimer.expires_at(FDeadline);
+  }
+}
+
+void TConnection::OnTimer() {
+  // Without a deadline (a request in the works) the next one starts it again.
+  if (FState == TState::Closed || FDeadline == TClock::time_point::max()) {
+    FTimerRunning = false;
+    return;
+  }
+  if (TClock::now() >= FDeadline) {
+    // Too slow: the pending read or write ends with the socket.
+    FTimerRunning = false;
+    return Close();
+  }
+  FTimer.expires_at(FDeadline);
+  FTimer.async_wait(Bind([](TConnection& C, const boost::system::error_code&) { C.OnTimer(); }));
 }
 
 }  // namespace
