@@ -51,8 +51,8 @@ constexpr std::string_view CookieName = "tapkit_session";
 constexpr std::string_view TextPlain = "text/plain; charset=utf-8";
 constexpr std::string_view SessionExpired = "session expired; reload the page";
 constexpr std::string_view Continue100 = "HTTP/1.1 100 Continue\r\n\r\n";
-// A connection keeps a bigger request body's storage only until the next request.
-constexpr size_t KeptBodyCapacity = 64 * 1024;
+// A connection keeps bigger request storage only until the next request.
+constexpr size_t KeptCapacity = 64 * 1024;
 
 int64_t NowTicks() { return TClock::now().time_since_epoch().count(); }
 
@@ -118,7 +118,6 @@ class TBoundHandler {
   void operator()(Args&&... A) {
     FFn(*FSelf, std::forward<Args>(A)...);
   }
-  std::shared_ptr<Owner>& Self() { return FSelf; }
 
  private:
   std::shared_ptr<Owner> FSelf;
@@ -274,7 +273,6 @@ class TServerCore {
   void Shutdown();
   void AwaitConnections();
   bool IsIdle(const TSession& Session, int64_t Now) const;
-  // With SessionsLock held.
   void Retire(std::shared_ptr<TSession> Session);
 
   // Members that live on Io, reset before it in the destructor.
@@ -630,7 +628,8 @@ void TConnection::OnServerStop() {
 void TConnection::ReadRequest() {
   if (FServer.Stopping) return Close();
   FState = TState::Reading;
-  if (FRequestBody.capacity() > KeptBodyCapacity) std::string().swap(FRequestBody);
+  if (FRequestBody.capacity() > KeptCapacity) std::string().swap(FRequestBody);
+  if (FBuffer.size() == 0 && FBuffer.capacity() > KeptCapacity) FBuffer.shrink_to_fit();
   FRequestBody.clear();
   FParser.reset();
   FRequestArena.Reset();

@@ -58,6 +58,7 @@ class TIWServer {
   TIWServer(const TIWServer&) = delete;
   TIWServer& operator=(const TIWServer&) = delete;
 
+  // Read when the server starts.
   TIWServerSettings& Settings() { return FSettings; }
 
   // The form every new session shows.
@@ -69,11 +70,12 @@ class TIWServer {
 
   // Serves until SIGINT or SIGTERM (or Stop); prints
   // "listening on http://HOST:PORT" once it accepts connections. Returns 0,
-  // or 1 when the address cannot be bound. After --help it prints the usage
-  // and returns 0 without serving.
+  // or 1 when it cannot start (the address cannot be bound, the static
+  // folder is missing; the reason goes to stderr). After --help it prints
+  // the usage and returns 0 without serving.
   int Run();
   // Starts serving on background threads (without taking the signals) and
-  // returns the bound port; raises Exception when the address cannot be bound.
+  // returns the bound port; raises Exception when it cannot start.
   unsigned short Start();
   // Stops accepting, lets requests in progress finish within ShutdownGrace,
   // then closes every connection and ends every session. After Start it
