@@ -127,6 +127,8 @@
       body: body
     }).then(function (res) {
       return res.text().then(function (text) {
+        // The session ended on the server: a fresh page starts a new one.
+        if (res.status === 409) location.reload();
         if (!res.ok) throw new Error(res.status + " " + text);
         applyResponse(text, callbackName);
       });
