@@ -34,7 +34,7 @@ TEST(HTMLTag, RendersParamsTextAndHiddenInputInOrder) {
 TEST(HTMLTag, VoidElementsOfAnyCaseHaveNoClosingTag) {
   for (const char* Name : {"INPUT", "img", "Br", "META", "link", "HR"}) {
     TIWHTMLTag T(Name);
-    EXPECT_EQ(T.Render(), "<" + std::string(Name) + ">") << Name;
+    EXPECT_EQ(T.Render(), std::string("<").append(Name).append(">")) << Name;
   }
   EXPECT_EQ(TIWHTMLTag("SPAN").Render(), "<SPAN></SPAN>");
 }

@@ -44,7 +44,12 @@ void QueueScript(const std::string& Script) {
   if (TIWApplication* App = TIWApplication::Current()) App->CallBackResponse().AddJavaScriptToExecute(Script);
 }
 
-std::string JSString(const std::string& Text) { return "\"" + JSStringEscape(Text) + "\""; }
+std::string JSString(const std::string& Text) {
+  std::string Out = JSStringEscape(Text);
+  Out.insert(Out.begin(), '"');
+  Out.push_back('"');
+  return Out;
+}
 
 void AddHiddenField(TIWHTMLTag& Tag, const std::string& H, const std::string& Value) {
   TIWMarkupLanguageTag* Input = Tag.Contents().AddTag("INPUT");
