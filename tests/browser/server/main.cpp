@@ -16,6 +16,7 @@
 #include "web/Controls.h"
 #include "web/Server.h"
 #include "web/Tags.h"
+#include "TestForms.h"
 
 using namespace tapkit;
 
@@ -264,13 +265,8 @@ class TEventsForm : public TIWAppForm {
   std::unique_ptr<TLog> FLog;
 };
 
-const std::map<std::string, TIWApplication::TFormFactory>& Forms() {
-  static const std::map<std::string, TIWApplication::TFormFactory> F = {
-      {"scripts", [](TIWApplication& App) -> TIWAppForm* { return new TScriptsForm(&App); }},
-      {"events", [](TIWApplication& App) -> TIWAppForm* { return new TEventsForm(&App); }},
-  };
-  return F;
-}
+const testforms::TTestForm ScriptsForm = testforms::Register<TScriptsForm>("scripts");
+const testforms::TTestForm EventsForm = testforms::Register<TEventsForm>("events");
 
 struct TTestResources {
   TTestResources() {
@@ -282,6 +278,11 @@ struct TTestResources {
 };
 
 }  // namespace
+
+std::map<std::string, tapkit::TIWApplication::TFormFactory>& tapkit::testforms::Registry() {
+  static std::map<std::string, TIWApplication::TFormFactory> Forms;
+  return Forms;
+}
 
 int main(int argc, char** argv) {
   try {
@@ -296,8 +297,8 @@ int main(int argc, char** argv) {
         Args.push_back(argv[i]);
       }
     }
-    auto It = Forms().find(FormName);
-    if (It == Forms().end()) throw Exception("unknown form '" + FormName + "'");
+    auto It = testforms::Registry().find(FormName);
+    if (It == testforms::Registry().end()) throw Exception("unknown form '" + FormName + "'");
     static TTestResources Resources;
     Args.push_back(nullptr);
     TIWServer Server(static_cast<int>(Args.size()) - 1, Args.data());
