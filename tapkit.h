@@ -16,3 +16,4 @@
 
 #include "base/ZUdErozoBase.h"
 #include "controls/ZUDErozoButton.h"
+#include "controls/ZUDErozoStyle.h"

@@ -1,0 +1,158 @@
+#include "controls/ZUDErozoStyle.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoRender.h"
+#include "rtl/SysUtils.h"
+
+namespace tapkit {
+
+const std::vector<std::string>& TPEXStatusbarStyleNames() {
+  static const std::vector<std::string> Names{"ssBlack", "ssDefault"};
+  return Names;
+}
+
+namespace {
+constexpr TIWColor DefaultBGColor = 13946053;  // #C5CCD4
+
+// The page is rendered again on every view of a session while the form and
+// its head lines live on: a line goes in only when the head lacks it, so
+// that the head does not grow with each view. The comparison is exact, as
+// URLs may differ in case alone.
+void AddHeadLine(TStrings& Head, const std::string& Line) {
+  for (int I = 0, N = Head.Count(); I < N; ++I)
+    if (Head.Get(I) == Line) return;
+  Head.Add(Line);
+}
+
+[[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneStyle::StaticClass()), true);
+}  // namespace
+
+TPEXIPhoneStyle::TPEXIPhoneStyle(TComponent* AOwner) : TIWControl(AOwner) {
+  SetBGColor(DefaultBGColor);
+  SetBGColorTo(DefaultBGColor);
+  Font().SetColor(2236962);  // #222222
+  Font().SetStyle(fsBold);
+  Font().SetSize(14);
+  Font().SetFontName("Helvetica");
+  FFullScreen = true;
+  FHideAddressBar = false;
+  FStatusbarStyle = ssDefault;
+  FUsePrecomposedIcon = false;
+  SetWidth(175);
+}
+
+TPEXIPhoneStyle::~TPEXIPhoneStyle() = default;
+
+const TClass& TPEXIPhoneStyle::StaticClass() {
+  using T = TPEXIPhoneStyle;
+  static const TClass C(
+      "TPEXIPhoneStyle", &TIWControl::StaticClass(),
+      TPropList<T>()
+          .Color("BGColor", &T::BGColor, &T::SetBGColor, DefaultBGColor)
+          .Color("BGColorTo", &T::BGColorTo, &T::SetBGColorTo, DefaultBGColor)
+          .Object<TIWFont>("Font", &T::Font)
+          .Boolean("FullScreen", &T::FullScreen, &T::SetFullScreen, true)
+          .Boolean("HideAddressBar", &T::HideAddressBar, &T::SetHideAddressBar, false)
+          .String("IconImage", &T::IconImage, &T::SetIconImage)
+          .String("StartupImage", &T::StartupImage, &T::SetStartupImage)
+          .Enum("StatusbarStyle", &T::StatusbarStyle, &T::SetStatusbarStyle, TPEXStatusbarStyleNames(), ssDefault)
+          .Boolean("UsePrecomposedIcon", &T::UsePrecomposedIcon, &T::SetUsePrecomposedIcon, false),
+      [](TComponent* O) -> TComponent* { return new TPEXIPhoneStyle(O); });
+  return C;
+}
+
+void TPEXIPhoneStyle::SetBGColor(TIWColor Value) {
+  FBGColor = Value;
+  Invalidate();
+}
+
+void TPEXIPhoneStyle::SetBGColorTo(TIWColor Value) {
+  FBGColorTo = Value;
+  Invalidate();
+}
+
+void TPEXIPhoneStyle::SetFont(const TIWFont& Value) {
+  Font().Assign(Value);
+  Invalidate();
+}
+
+std::unique_ptr<TIWHTMLTag> TPEXIPhoneStyle::RenderHTML(TIWCompContext& AContext) {
+  if (!Parent()) throw EInvalidCast();
+  TStrings& Head = CastTo<TIWAppForm>(*Parent()).ExtraHeader();
+
+  AddHeadLine(Head,
+              "<meta name=\"viewport\" content=\"initial-scale=1.0001, minimum-scale=1.0001, "
+              "maximum-scale=1.0001, user-scalable=no\"/>");
+  if (FFullScreen || FStatusbarStyle != ssDefault || !FStartupImage.empty() || !FIconImage.empty()) {
+    bool Full = FFullScreen;
+    if (FStatusbarStyle == ssBlack) {
+      AddHeadLine(Head, "<meta name=\"apple-mobile-web-app-status-bar-style\" content=\"black\">");
+      Full = true;  // a black status bar only shows in the web-application mode
+    }
+    if (!FStartupImage.empty())
+      AddHeadLine(Head, "<link rel=\"apple-touch-startup-image\" href=\"" + FStartupImage + "\">");
+    if (!FIconImage.empty())
+      AddHeadLine(Head, (FUsePrecomposedIcon ? "<link rel=\"apple-touch-icon-precomposed\" href=\""
+                                             : "<link rel=\"apple-touch-icon\" href=\"") +
+                            FIconImage + "\">");
+    if (Full) AddHeadLine(Head, "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">");
+  }
+
+  const std::string& H = HTMLName();
+  std::string Out;
+  Out.reserve(1024);
+  if (FHideAddressBar) {
+    Out.append("<script>\r");
+    Out.append(H);
+    Out.append(
+        "hidescrollbar();\r"
+        " window.addEventListener('load', function (e) { setTimeout(function () { window.scrollTo(0, 1) }, 1); "
+        "}, false);"
+        " function ");
+    Out.append(H);
+    Out.append(
+        "hidescrollbar(){"
+        "  window.scrollTo(0, 1);}\r"
+        " window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
+    Out.append(H);
+    Out.append("hidescrollbar, false);\r</script>\r");
+  }
+  Out.append(
+      " <style>\r"
+      " body {\r"
+      " background: ");
+  AppendBarGradient(Out, FBGColor, FBGColorTo);
+  Out.append(";\r background-attachment: fixed;");
+  AppendFontText(Out, Font(), ContextBrowser(AContext));
+  Out.append(
+      " margin: 0;\r"
+      " padding: 0;\r"
+      " -webkit-text-size-adjust: none;\r"
+      " -webkit-user-select: none;\r"
+      " -webkit-tap-highlight-color: transparent;\r"
+      "}\r"
+      "</style>\r");
+
+  auto Tag = std::make_unique<TIWHTMLTag>("DIV");
+  Tag->AddStringParam("style", "display:none;");
+  Tag->Contents().AddText(std::move(Out));
+  return Tag;
+}
+
+void TPEXIPhoneStyle::IWPaint() {
+  TCanvas& C = Canvas();
+  const TIWFont& F = Font();
+  C.Font().Name = F.FontName();
+  C.Font().Size = F.Size();
+  C.Font().Color = F.Color();
+  C.Font().Style = F.Style();
+  DrawGradient(C, FBGColor, FBGColorTo, 80, Rect(0, 0, Width(), Height()), false);
+  C.Brush().Style = TBrushStyle::bsClear;
+  const std::string& Caption = Name();
+  C.TextOut(Width() / 2 - C.TextWidth(Caption) / 2, Height() / 2 - C.TextHeight(Caption) / 2, Caption);
+}
+
+}  // namespace tapkit
