@@ -16,4 +16,5 @@
 
 #include "base/ZUdErozoBase.h"
 #include "controls/ZUDErozoButton.h"
+#include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoStyle.h"

@@ -1,0 +1,104 @@
+// The on/off switch: a rounded box in which the "on" label, the thumb and
+// the "off" label slide as one strip. A tap toggles it in the page at once;
+// the state reaches the server in the control's hidden field.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/ZUdErozoBase.h"
+#include "web/Application.h"
+#include "web/Controls.h"
+
+namespace tapkit {
+
+// The switch's own button type shares its name with the push button's, so
+// it lives in a namespace named after this unit.
+namespace ZUDErozoOnOffButton {
+// btCustom: the appearance's colors as set; btDefault: the standard colors
+// forced; btSystem: the standard colors with an orange "on" side forced.
+enum TPEXButtonType { btCustom, btDefault, btSystem };
+const std::vector<std::string>& TPEXButtonTypeNames();
+}  // namespace ZUDErozoOnOffButton
+
+enum TPEXButtonState { bsOff, bsOn };
+const std::vector<std::string>& TPEXButtonStateNames();
+
+// The developer's own script lines, run after the toggle when the switch is tapped.
+class TIPhoneOnOffButtonScriptEvents : public TPersistent {
+ public:
+  TIPhoneOnOffButtonScriptEvents() = default;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TStringList& Click() { return FClick; }
+  const TStringList& Click() const { return FClick; }
+  void SetClick(const TStrings& Value) { FClick.Assign(Value); }
+
+ private:
+  TStringList FClick;
+};
+
+class TPEXIPhoneOnOffButton : public TIWControl {
+ public:
+  // Inside the switch, its own button type and values apply.
+  using TPEXButtonType = ZUDErozoOnOffButton::TPEXButtonType;
+  using enum ZUDErozoOnOffButton::TPEXButtonType;
+
+  explicit TPEXIPhoneOnOffButton(TComponent* AOwner);
+  ~TPEXIPhoneOnOffButton() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TIPhoneOnOffButtonAppearance& Appearance() { return FAppearance; }
+  const TIPhoneOnOffButtonAppearance& Appearance() const { return FAppearance; }
+  TPEXButtonState ButtonState() const { return FButtonState; }
+  void SetState(TPEXButtonState Value);
+  void SetButtonState(TPEXButtonState Value) { SetState(Value); }
+  TPEXButtonType ButtonType() const { return FButtonType; }
+  void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  const std::string& OffCaption() const { return FOffCaption; }
+  void SetOffCaption(const std::string& Value);
+  const std::string& OnCaption() const { return FOnCaption; }
+  void SetOnCaption(const std::string& Value);
+  TIWFont& DisabledFont() { return FDisabledFont; }
+  const TIWFont& DisabledFont() const { return FDisabledFont; }
+  void SetDisabledFont(const TIWFont& Value);
+  TIWFont& OffFont() { return FOffFont; }
+  const TIWFont& OffFont() const { return FOffFont; }
+  void SetOffFont(const TIWFont& Value);
+  TIWFont& OnFont() { return FOnFont; }
+  const TIWFont& OnFont() const { return FOnFont; }
+  void SetOnFont(const TIWFont& Value);
+  TIPhoneOnOffButtonScriptEvents& ScriptEvents() { return FScriptEvents; }
+  const TIPhoneOnOffButtonScriptEvents& ScriptEvents() const { return FScriptEvents; }
+
+  TNotifyEvent OnButtonClick;
+  TIWAsyncEvent OnAsyncButtonClick;
+
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
+  std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
+  // "true" turns the switch on, "false" off; any other text is ignored.
+  void SetValue(const std::string& AValue) override;
+  void Submit(const std::string& AValue) override;
+  void IWPaint() override;
+
+  // Registered as HTMLName + ".DoOnAsyncButtonClick".
+  void DoOnAsyncButtonClick(TStringList& EventParams);
+
+ private:
+  TIPhoneOnOffButtonAppearance FAppearance;
+  TPEXButtonType FButtonType = btDefault;
+  std::string FOffCaption;
+  std::string FOnCaption;
+  TIWFont FDisabledFont;
+  TIWFont FOffFont;
+  TIWFont FOnFont;
+  TIPhoneOnOffButtonScriptEvents FScriptEvents;
+  TPEXButtonState FButtonState = bsOff;
+};
+
+}  // namespace tapkit
