@@ -144,6 +144,105 @@ void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Brows
   Out.append("px;\r");
 }
 
+void AppendButtonBorders(std::string& Out, TIWColor Top, TIWColor Sides, TIWColor Bottom) {
+  Out.append(" border-top: solid 1px ");
+  AppendColorToRGBString(Out, Top);
+  Out.append(";\r border-left: solid 1px ");
+  AppendColorToRGBString(Out, Sides);
+  Out.append(";\r border-right: solid 1px ");
+  AppendColorToRGBString(Out, Sides);
+  Out.append(";\r border-bottom: solid 1px ");
+  AppendColorToRGBString(Out, Bottom);
+  Out.append(";\r");
+}
+
+void AppendButtonFace(std::string& Out, const TButtonFace& Face) {
+  Out.append(" display: block;\r");
+  if (Face.Font) AppendFontText(Out, *Face.Font, Face.Browser);
+  Out.append(" padding: 4px 10px;\r text-align: center;\r text-decoration: none;\r");
+  if (Face.TextShadow) Out.append(" text-shadow: rgba(0,0,0,0.6) 0px -1px 0px;\r");
+  Out.append(" white-space: nowrap;\r text-overflow: ellipsis;\r -webkit-box-shadow: 0px 1px 1px ");
+  AppendColorToRGBString(Out, Face.ShadowColor);
+  Out.append(";\r -webkit-border-radius: ");
+  Out.append(IntToStr(Face.Radius));
+  Out.append("px;\r");
+  AppendGlossyBackground(Out, Face.Colors);
+  Out.append(" -webkit-tap-highlight-color: transparent;\r}\r");
+}
+
+void AppendButtonHoverRule(std::string& Out, std::string_view HTMLName, std::string_view Element,
+                           const TGlossyColors& Hot) {
+  Out.push_back('#');
+  Out.append(HTMLName);
+  Out.push_back(' ');
+  Out.append(Element);
+  Out.append(":hover, #");
+  Out.append(HTMLName);
+  Out.push_back(' ');
+  Out.append(Element);
+  Out.append(".hover {\r");
+  AppendGlossyBackground(Out, Hot);
+  Out.append(" -webkit-tap-highlight-color: transparent;\r}\r");
+}
+
+void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBackArrowForm& Form,
+                          const TGlossyColors& Colors, TIWColor Border, const TGlossyColors* Hover) {
+  const std::string_view I = Form.Indent;
+  const auto Line = [&](std::string_view Declaration) {
+    Out.append(I);
+    Out.append(Declaration);
+  };
+  Out.push_back('#');
+  Out.append(HTMLName);
+  Out.append(Form.ButtonSelector);
+  Out.append(" {\r");
+  Line("padding: 4px 10px 4px 6px;\r}\r#");
+  Out.append(HTMLName);
+  Out.append(Form.ArrowSelector);
+  Out.append(" {\r");
+  AppendGlossyBackground(Out, Colors, GradientDiagonal, I);
+  Line("border-left: solid 1px ");
+  AppendColorToRGBString(Out, Border);
+  Out.append(";\r");
+  Line("border-bottom: solid 1px ");
+  AppendColorToRGBString(Out, Border);
+  Out.append(";\r");
+  Line("-webkit-border-top-left-radius: 6px;\r");
+  Line("-webkit-border-bottom-right-radius: 6px;\r");
+  // The square's side: the nominal button height less the border and padding.
+  const std::string Side = IntToStr(30 - 8);
+  Line("height: ");
+  Out.append(Side);
+  Out.append("px;\r");
+  Line("width: ");
+  Out.append(Side);
+  Out.append("px;\r");
+  Line("display: inline-block;\r");
+  Line("-webkit-transform: rotate(45deg);\r");
+  Line("-webkit-mask-image: -webkit-gradient(linear, left bottom, right top, from(#000000), "
+       "color-stop(0.5,#000000), color-stop(0.5, ");
+  Out.append(Form.Transparent);
+  Out.append("), to(");
+  Out.append(Form.Transparent);
+  Out.append("));\r");
+  Line("position: absolute;\r");
+  Line("left: ");
+  Out.append(Form.Left);
+  Out.append(";\r");
+  Line("top: ");
+  Out.append(Form.Top);
+  Out.append(";\r");
+  Line("-webkit-background-clip: content;\r}\r");
+  if (Hover) {
+    Out.push_back('#');
+    Out.append(HTMLName);
+    Out.append(Form.HoverSelectors);
+    Out.append(" {\r");
+    AppendGlossyBackground(Out, *Hover, GradientDiagonal, I);
+    Out.append("}\r");
+  }
+}
+
 const TBrowser* ContextBrowser(const TIWCompContext& AContext) {
   const TIWApplication* App = AContext.GetWebApplication();
   return App ? &App->Browser() : nullptr;

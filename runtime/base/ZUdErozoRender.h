@@ -102,6 +102,47 @@ void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To);
 // The font's framework text, "\r", then " font-size: " + Size + "px;\r".
 void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser);
 
+// The glossy navigation-bar button, as the push button and the header's
+// buttons draw it. Each control writes its rule's selector and its own
+// leading declarations (size, float, margins, cursor, color); these write
+// the declarations they share.
+//
+// " border-top: solid 1px Top;\r" ... " border-bottom: solid 1px Bottom;\r"
+void AppendButtonBorders(std::string& Out, TIWColor Top, TIWColor Sides, TIWColor Bottom);
+
+struct TButtonFace {
+  const TIWFont* Font = nullptr;
+  const TBrowser* Browser = nullptr;
+  bool TextShadow = true;
+  TIWColor ShadowColor = clNone;
+  int Radius = 6;
+  TGlossyColors Colors{};
+};
+// " display: block;\r" + font text + padding, alignment, text shadow (when
+// asked for), wrapping, box shadow, radius, the glossy background and a
+// transparent tap highlight, then "}\r" closing the rule.
+void AppendButtonFace(std::string& Out, const TButtonFace& Face);
+
+// "#H Element:hover, #H Element.hover {\r" + the hot background + the tap highlight + "}\r"
+void AppendButtonHoverRule(std::string& Out, std::string_view HTMLName, std::string_view Element,
+                           const TGlossyColors& Hot);
+
+// The back arrow: a 22 px square turned by 45 degrees and masked to its
+// lower left half, so that its point sticks out of the button's left side.
+// The push button and the header place and write it each in their own way.
+struct TBackArrowForm {
+  std::string_view ButtonSelector;  // after "#H", e.g. "\t.button.back"
+  std::string_view ArrowSelector;   // the arrow element
+  std::string_view HoverSelectors;  // the arrow under the pointer (the full selector list)
+  std::string_view Indent;          // of every declaration line
+  std::string_view Transparent;     // the mask's clear stops
+  std::string_view Left, Top;       // from the nearest positioned ancestor
+};
+// The padding rule, the arrow rule (in Colors, with a Border-colored left
+// and bottom edge) and, with Hover, the arrow's hover rule in Hot.
+void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBackArrowForm& Form,
+                          const TGlossyColors& Colors, TIWColor Border, const TGlossyColors* Hover);
+
 // The session's browser, for the font text; none outside a session.
 const TBrowser* ContextBrowser(const TIWCompContext& AContext);
 

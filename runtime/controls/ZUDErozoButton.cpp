@@ -29,6 +29,12 @@ const TClass& TIPhoneButtonScriptEvents::StaticClass() {
 namespace {
 constexpr int NominalHeight = 30;
 
+// The arrow hangs 7 px out of the button's left side, from the control's
+// element (the button itself is not positioned).
+constexpr TBackArrowForm ButtonArrow{
+    "\t.button.back", "\t.back > span.backb",
+    "\t.button.back:hover > span.backb, .button.back.hover > span.backb", " ", "transparent", "-7px", "3px"};
+
 void InitFont(TIWFont& Font, TIWColor Color) {
   Font.SetColor(Color);
   Font.SetStyle(fsBold);
@@ -126,66 +132,23 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   Out.append(H);
   Out.append(" span.button {\r height: ");
   Out.append(IntToStr(NominalHeight - 12 + 1));
-  Out.append("px;\r overflow: hidden;\r cursor: pointer;\r border-top: solid 1px ");
-  AppendColorToRGBString(Out, Top);
-  Out.append(";\r border-left: solid 1px ");
-  AppendColorToRGBString(Out, Sides);
-  Out.append(";\r border-right: solid 1px ");
-  AppendColorToRGBString(Out, Sides);
-  Out.append(";\r border-bottom: solid 1px ");
-  AppendColorToRGBString(Out, Bottom);
+  Out.append("px;\r overflow: hidden;\r cursor: pointer;\r");
+  AppendButtonBorders(Out, Top, Sides, Bottom);
   // Font.Color in both states: the disabled font's own color comes with
   // its font text below.
-  Out.append(";\r color: ");
+  Out.append(" color: ");
   AppendColorToRGBString(Out, FFont.Color());
-  Out.append(";\r display: block;\r");
-  AppendFontText(Out, On ? FFont : FDisabledFont, ContextBrowser(AContext));
-  Out.append(" padding: 4px 10px;\r text-align: center;\r text-decoration: none;\r");
-  if (On) Out.append(" text-shadow: rgba(0,0,0,0.6) 0px -1px 0px;\r");
-  Out.append(" white-space: nowrap;\r text-overflow: ellipsis;\r -webkit-box-shadow: 0px 1px 1px ");
-  AppendColorToRGBString(Out, FAppearance.ShadowColor());
-  Out.append(";\r -webkit-border-radius: ");
-  Out.append(IntToStr(ButtonRadius(FButtonType)));
-  Out.append("px;\r");
-  AppendGlossyBackground(Out, Colors);
-  Out.append(" -webkit-tap-highlight-color: transparent;\r}\r");
-  if (On) {
-    Out.append("#");
-    Out.append(H);
-    Out.append(" span.button:hover, #");
-    Out.append(H);
-    Out.append(" span.button.hover {\r");
-    AppendGlossyBackground(Out, Hot);
-    Out.append(" -webkit-tap-highlight-color: transparent;\r}\r");
-  }
-  if (Back) {
-    Out.append("#");
-    Out.append(H);
-    Out.append("\t.button.back {\r padding: 4px 10px 4px 6px;\r}\r#");
-    Out.append(H);
-    Out.append("\t.back > span.backb {\r");
-    AppendGlossyBackground(Out, Colors, GradientDiagonal);
-    Out.append(" border-left: solid 1px ");
-    AppendColorToRGBString(Out, Top);
-    Out.append(";\r border-bottom: solid 1px ");
-    AppendColorToRGBString(Out, Top);
-    Out.append(";\r -webkit-border-top-left-radius: 6px;\r -webkit-border-bottom-right-radius: 6px;\r height: ");
-    Out.append(IntToStr(NominalHeight - 8));
-    Out.append("px;\r width: ");
-    Out.append(IntToStr(NominalHeight - 8));
-    Out.append(
-        "px;\r display: inline-block;\r -webkit-transform: rotate(45deg);\r"
-        " -webkit-mask-image: -webkit-gradient(linear, left bottom, right top, from(#000000),"
-        " color-stop(0.5,#000000), color-stop(0.5, transparent), to(transparent));\r"
-        " position: absolute;\r left: -7px;\r top: 3px;\r -webkit-background-clip: content;\r}\r");
-    if (On) {
-      Out.append("#");
-      Out.append(H);
-      Out.append("\t.button.back:hover > span.backb, .button.back.hover > span.backb {\r");
-      AppendGlossyBackground(Out, Hot, GradientDiagonal);
-      Out.append("}\r");
-    }
-  }
+  Out.append(";\r");
+  TButtonFace Face;
+  Face.Font = On ? &FFont : &FDisabledFont;
+  Face.Browser = ContextBrowser(AContext);
+  Face.TextShadow = On;
+  Face.ShadowColor = FAppearance.ShadowColor();
+  Face.Radius = ButtonRadius(FButtonType);
+  Face.Colors = Colors;
+  AppendButtonFace(Out, Face);
+  if (On) AppendButtonHoverRule(Out, H, "span.button", Hot);
+  if (Back) AppendBackArrowRules(Out, H, ButtonArrow, Colors, Top, On ? &Hot : nullptr);
   Out.append("</style>\r");
 
   Out.append(Back ? "<span class=\"button back\"" : "<span class=\"button\"");
