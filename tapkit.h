@@ -16,5 +16,7 @@
 
 #include "base/ZUdErozoBase.h"
 #include "controls/ZUDErozoButton.h"
+#include "controls/ZUDErozoFooter.h"
+#include "controls/ZUDErozoHeader.h"
 #include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoStyle.h"

@@ -1,0 +1,378 @@
+#include "controls/ZUDErozoHeader.h"
+
+#include <utility>
+
+#include "base/ZUdErozoRender.h"
+#include "rtl/SysUtils.h"
+#include "web/Colors.h"
+
+namespace tapkit {
+
+namespace {
+
+void InitButtonFont(TIWFont& Font) {
+  Font.SetColor(0x00FFFFFF);
+  Font.SetSize(14);
+  Font.SetStyle(fsBold);
+}
+
+// The header's arrow sits 10 px in and 9 px down from the control's element
+// (neither the bar nor the button is positioned); the button's 17 px left
+// margin makes room for its point.
+constexpr TBackArrowForm HeaderArrow{
+    "\t.leftButton.back", "\t.leftButton.back span.backb",
+    "\t.leftButton.back:hover span.backb, .leftButton.back.hover span.backb", "\t", "rgba(255, 255, 255, 0)",
+    "10px", "9px"};
+
+constexpr int ButtonHeight = 19;
+
+[[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneHeader::StaticClass()), true);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TIPhoneHeaderScriptEvents
+
+const TClass& TIPhoneHeaderScriptEvents::StaticClass() {
+  using T = TIPhoneHeaderScriptEvents;
+  static const TClass C("TIPhoneHeaderScriptEvents", &TPersistent::StaticClass(),
+                        TPropList<T>()
+                            .Object<TStringList>("LeftButtonClick", &T::LeftButtonClick)
+                            .Object<TStringList>("RightButtonClick", &T::RightButtonClick));
+  return C;
+}
+
+// ---------------------------------------------------------------------------
+// TPEXLeftButton, TPEXRightButton
+
+TPEXLeftButton::TPEXLeftButton(TPEXIPhoneHeader* AOwner) : FOwner(AOwner) { InitButtonFont(FFont); }
+
+TPEXLeftButton::~TPEXLeftButton() = default;
+
+const TClass& TPEXLeftButton::StaticClass() {
+  using T = TPEXLeftButton;
+  static const TClass C(
+      "TPEXLeftButton", &TPersistent::StaticClass(),
+      TPropList<T>()
+          .Object<TIPhoneButtonAppearance>("Appearance", &T::Appearance)
+          .Enum("ButtonType", &T::ButtonType, &T::SetButtonType, TPEXButtonTypeNames(), btBack)
+          .String("Caption", &T::Caption, &T::SetCaption)
+          .Object<TIWFont>("Font", &T::Font)
+          .String("ImageURL", &T::ImageURL, &T::SetImageURL, std::string())
+          .Boolean("Visible", &T::Visible, &T::SetVisible));
+  return C;
+}
+
+void TPEXLeftButton::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  FOwner->Invalidate();
+}
+
+void TPEXLeftButton::SetFont(const TIWFont& Value) {
+  FFont.Assign(Value);
+  FOwner->Invalidate();
+}
+
+void TPEXLeftButton::SetVisible(bool Value) {
+  FVisible = Value;
+  FOwner->Invalidate();
+}
+
+TPEXRightButton::TPEXRightButton(TPEXIPhoneHeader* AOwner) : FOwner(AOwner) { InitButtonFont(FFont); }
+
+TPEXRightButton::~TPEXRightButton() = default;
+
+const TClass& TPEXRightButton::StaticClass() {
+  using T = TPEXRightButton;
+  static const TClass C(
+      "TPEXRightButton", &TPersistent::StaticClass(),
+      TPropList<T>()
+          .Object<TIPhoneButtonAppearance>("Appearance", &T::Appearance)
+          .Enum("ButtonType", &T::ButtonType, &T::SetButtonType, TPEXButtonTypeNames(), btDefault)
+          .String("Caption", &T::Caption, &T::SetCaption)
+          .Object<TIWFont>("Font", &T::Font)
+          .String("ImageURL", &T::ImageURL, &T::SetImageURL, std::string())
+          .Boolean("Visible", &T::Visible, &T::SetVisible));
+  return C;
+}
+
+void TPEXRightButton::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  FOwner->Invalidate();
+}
+
+void TPEXRightButton::SetFont(const TIWFont& Value) {
+  FFont.Assign(Value);
+  FOwner->Invalidate();
+}
+
+void TPEXRightButton::SetVisible(bool Value) {
+  FVisible = Value;
+  FOwner->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// TPEXIPhoneHeader
+
+TPEXIPhoneHeader::TPEXIPhoneHeader(TComponent* AOwner) : TIWControl(AOwner) {
+  SetAlign(alTop);
+  SetBGColor(13483184);
+  SetBGColorTo(10650733);
+  SetCaption("Header");
+  FFont = std::make_unique<TIWFont>();
+  FFont->SetColor(0x00FFFFFF);
+  FFont->SetStyle(fsBold);
+  FFont->SetSize(20);
+  SetHeight(46);
+  FLeftButton = std::make_unique<TPEXLeftButton>(this);
+  FRightButton = std::make_unique<TPEXRightButton>(this);
+  FScriptEvents = std::make_unique<TIPhoneHeaderScriptEvents>();
+  // Captions to start from only for a header newly dropped in the designer;
+  // one read from a form file gets the file's.
+  const TComponentState Reading = csReading | csLoading;
+  if (IsDesigning() && !(Owner() && (Owner()->ComponentState() & Reading))) {
+    FLeftButton->SetCaption("Home");
+    FRightButton->SetCaption("About");
+  }
+}
+
+TPEXIPhoneHeader::~TPEXIPhoneHeader() {
+  FFont.reset();
+  FRightButton.reset();
+  FLeftButton.reset();
+  FScriptEvents.reset();
+}
+
+const TClass& TPEXIPhoneHeader::StaticClass() {
+  using T = TPEXIPhoneHeader;
+  static const TClass C(
+      "TPEXIPhoneHeader", &TIWControl::StaticClass(),
+      TPropList<T>()
+          .Enum("Align", &TIWBaseControl::Align, &TIWBaseControl::SetAlign,
+                TIWBaseControl::StaticClass().FindProperty("Align")->Names, alTop)
+          .Color("BGColor", &T::BGColor, &T::SetBGColor, 13483184)
+          .Color("BGColorTo", &T::BGColorTo, &T::SetBGColorTo, 10650733)
+          .String("Caption", &T::Caption, &T::SetCaption)
+          .Object<TIWFont>("Font", &T::Font)
+          .Object<TPEXRightButton>("RightButton", &T::RightButton)
+          .Object<TPEXLeftButton>("LeftButton", &T::LeftButton)
+          .Object<TIPhoneHeaderScriptEvents>("ScriptEvents", &T::ScriptEvents),
+      [](TComponent* O) -> TComponent* { return new TPEXIPhoneHeader(O); });
+  return C;
+}
+
+void TPEXIPhoneHeader::SetBGColor(TIWColor Value) {
+  FBGColor = Value;
+  Invalidate();
+}
+
+void TPEXIPhoneHeader::SetBGColorTo(TIWColor Value) {
+  FBGColorTo = Value;
+  Invalidate();
+}
+
+void TPEXIPhoneHeader::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  Invalidate();
+}
+
+void TPEXIPhoneHeader::SetFont(const TIWFont& Value) {
+  FFont->Assign(Value);
+  Invalidate();
+}
+
+void TPEXIPhoneHeader::DoOnAsyncLeftButtonClick(TStringList& EventParams) {
+  if (OnAsyncLeftButtonClick) OnAsyncLeftButtonClick(this, EventParams);
+}
+
+void TPEXIPhoneHeader::DoOnAsyncRightButtonClick(TStringList& EventParams) {
+  if (OnAsyncRightButtonClick) OnAsyncRightButtonClick(this, EventParams);
+}
+
+void TPEXIPhoneHeader::Submit(const std::string& AValue) {
+  TIWControl::Submit(AValue);
+  if (AValue == "Left") {
+    if (OnLeftButtonClick) OnLeftButtonClick(this);
+  } else if (AValue == "Right") {
+    if (OnRightButtonClick) OnRightButtonClick(this);
+  }
+}
+
+std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContext) {
+  const std::string& H = HTMLName();
+  const TPEXLeftButton& L = *FLeftButton;
+  const TPEXRightButton& R = *FRightButton;
+  const bool Back = L.ButtonType() == btBack && IsPhoneBrowser(AContext);
+  const TBrowser* Browser = ContextBrowser(AContext);
+
+  TClickEvent LeftClick;
+  LeftClick.HasServer = static_cast<bool>(OnLeftButtonClick);
+  LeftClick.HasAsync = static_cast<bool>(OnAsyncLeftButtonClick);
+  LeftClick.Closing = submitvalue::Left;
+  LeftClick.Method = "DoOnAsyncLeftButtonClick";
+  const TClickSnippets LeftSnippets = ClickSnippets(*this, LeftClick);
+  RegisterControlCallBack(AContext, *this, "DoOnAsyncLeftButtonClick",
+                          [this](TStringList& EventParams) { DoOnAsyncLeftButtonClick(EventParams); });
+
+  TClickEvent RightClick;
+  RightClick.HasServer = static_cast<bool>(OnRightButtonClick);
+  RightClick.HasAsync = static_cast<bool>(OnAsyncRightButtonClick);
+  RightClick.Closing = submitvalue::Right;
+  RightClick.Method = "DoOnAsyncRightButtonClick";
+  const TClickSnippets RightSnippets = ClickSnippets(*this, RightClick);
+  RegisterControlCallBack(AContext, *this, "DoOnAsyncRightButtonClick",
+                          [this](TStringList& EventParams) { DoOnAsyncRightButtonClick(EventParams); });
+
+  std::string Out;
+  Out.reserve(6144 + FCaption.size() + L.Caption().size() + R.Caption().size() + L.ImageURL().size() +
+              R.ImageURL().size());
+  AppendTwoTargetClickScript(Out, H, FScriptEvents->LeftButtonClick(), LeftSnippets,
+                             FScriptEvents->RightButtonClick(), RightSnippets);
+
+  Out.append("<style>\r#");
+  Out.append(H);
+  Out.append(" {\r width: 100%;\r outline: none;\r}\r#");
+  Out.append(H);
+  Out.append(" div.container {\r margin: 0;\r padding: 0;\r display: block;\r background-color: ");
+  AppendColorToRGBString(Out, FBGColor);
+  Out.append(";\r background: ");
+  AppendBarGradient(Out, FBGColor, FBGColorTo);
+  Out.append(";\r}\r#");
+  Out.append(H);
+  Out.append(" div.container div.caption {\r border-bottom: 1px solid #666;\r display: block;\r");
+  AppendFontText(Out, *FFont, Browser);
+  Out.append(
+      " padding: 10px;\r text-align: center;\r text-decoration: none;\r"
+      " text-shadow: rgba(0,0,0,0.6) 0px -1px 0px;\r white-space: nowrap;\r overflow: hidden;\r"
+      " text-overflow: ellipsis;\r}\r");
+
+  const TIPhoneButtonAppearance& LA = L.Appearance();
+  Out.push_back('#');
+  Out.append(H);
+  Out.append(" div.leftButton {\r float: left;\r margin-top: -38px;\r margin-left: ");
+  Out.append(Back ? "17px" : "6px");
+  Out.append(";\r height: ");
+  Out.append(IntToStr(ButtonHeight));
+  Out.append("px;\r");
+  AppendButtonBorders(Out, LA.BorderTopColor(), LA.BorderLeftRightColor(), LA.BorderBottomColor());
+  TButtonFace LeftFace;
+  LeftFace.Font = &L.Font();
+  LeftFace.Browser = Browser;
+  LeftFace.ShadowColor = LA.ShadowColor();
+  LeftFace.Radius = ButtonRadius(L.ButtonType());
+  LeftFace.Colors = NormalColors(LA);
+  AppendButtonFace(Out, LeftFace);
+  AppendButtonHoverRule(Out, H, "div.leftButton", HotColors(LA));
+
+  const TIPhoneButtonAppearance& RA = R.Appearance();
+  Out.push_back('#');
+  Out.append(H);
+  Out.append(" div.rightButton {\r float: right;\r margin-top: -38px;\r margin-right: 6px;\r height: ");
+  Out.append(IntToStr(ButtonHeight));
+  Out.append("px;\r cursor: pointer;\r");
+  AppendButtonBorders(Out, RA.BorderTopColor(), RA.BorderLeftRightColor(), RA.BorderBottomColor());
+  Out.append(" color: ");
+  AppendColorToRGBString(Out, R.Font().Color());
+  Out.append(";\r");
+  TButtonFace RightFace;
+  RightFace.Font = &R.Font();
+  RightFace.Browser = Browser;
+  RightFace.ShadowColor = RA.ShadowColor();
+  RightFace.Radius = ButtonRadius(R.ButtonType());
+  RightFace.Colors = NormalColors(RA);
+  AppendButtonFace(Out, RightFace);
+  AppendButtonHoverRule(Out, H, "div.rightButton", HotColors(RA));
+
+  if (Back) {
+    const TGlossyColors Hot = HotColors(LA);
+    AppendBackArrowRules(Out, H, HeaderArrow, NormalColors(LA), LA.BorderTopColor(), &Hot);
+  }
+  Out.append("</style>\r");
+
+  Out.append("<div class=\"container\">\r<div class=\"caption\" id=\"");
+  Out.append(H);
+  // The spacer keeps the bar's height when the caption is empty or small.
+  Out.append("Caption\"><span style=\"font-size:20px\">&nbsp;</span>");
+  Out.append(FCaption);
+  Out.append("</div>\r");
+  const auto AppendFace = [&](const std::string& ImageURL, std::string_view Suffix, const std::string& Caption) {
+    if (!ImageURL.empty()) {
+      Out.append("<img src=\"");
+      Out.append(ImageURL);
+      Out.append("\">\r");
+    } else {
+      Out.append("<span id=\"");
+      Out.append(H);
+      Out.append(Suffix);
+      Out.append("\">");
+      Out.append(Caption);
+      Out.append("</span>\r");
+    }
+  };
+  if (L.Visible()) {
+    Out.append(Back ? "<div class=\"leftButton back\" onclick=\"" : "<div class=\"leftButton\" onclick=\"");
+    Out.append(H);
+    Out.append("btClick(this,'l');\">");
+    if (Back) Out.append("<span class=\"backb\"></span>");
+    AppendFace(L.ImageURL(), "Left", L.Caption());
+    Out.append("</div>\r");
+  }
+  if (R.Visible()) {
+    Out.append("<div class=\"rightButton\" onclick=\"");
+    Out.append(H);
+    Out.append("btClick(this,'r');\">");
+    AppendFace(R.ImageURL(), "Right", R.Caption());
+    Out.append("</div>\r");
+  }
+  Out.append("</div>\r");
+
+  auto Tag = std::make_unique<TIWHTMLTag>("DIV");
+  Tag->Contents().AddText(std::move(Out));
+  AddHiddenField(*Tag, H);
+  return Tag;
+}
+
+std::unique_ptr<TIWXMLTag> TPEXIPhoneHeader::RenderAsync(TIWCompContext& AContext) {
+  return RenderUpdateTag(AContext, *this, "TPEXIPHONEHEADER", [this](std::string& S) {
+    const std::string& H = HTMLName();
+    AppendCaptionStatement(S, H, FCaption);
+    // elL and elR go undeclared, as the page has always had them.
+    AppendInnerHTMLStatement(S, "elL", false, H, "Left", FLeftButton->Caption());
+    AppendInnerHTMLStatement(S, "elR", false, H, "Right", FRightButton->Caption());
+  });
+}
+
+void TPEXIPhoneHeader::IWPaint() {
+  TCanvas& C = Canvas();
+  C.Font().Name = FFont->FontName();
+  C.Font().Size = FFont->Size();
+  C.Font().Color = FFont->Color();
+  C.Font().Style = FFont->Style();
+  const TRect Bar = Rect(0, 0, Width(), Height());
+  DrawGradient(C, FBGColor, FBGColorTo, 80, Bar, false);
+  C.Brush().Style = TBrushStyle::bsClear;
+  C.TextOut(Width() / 2 - C.TextWidth(FCaption) / 2, Height() / 2 - C.TextHeight(FCaption) / 2, FCaption);
+
+  // The buttons are placeholders: half-size captions in outline boxes, in
+  // the header font's face.
+  const TIWFont& LF = FLeftButton->Font();
+  C.Font().Size = LF.Size() / 2;
+  C.Font().Color = LF.Color();
+  C.Font().Style = LF.Style();
+  C.Pen().Color = clBlack;
+  C.Pen().Width = 1;
+  if (FLeftButton->Visible()) {
+    C.Rectangle(5, 5, 50, Height() - 10);
+    C.TextOut(10, 15, FLeftButton->Caption());
+  }
+  const TIWFont& RF = FRightButton->Font();
+  C.Font().Size = RF.Size() / 2;
+  C.Font().Color = RF.Color();
+  C.Font().Style = RF.Style();
+  if (FRightButton->Visible()) {
+    C.Rectangle(Width() - 50, 5, Width() - 5, Height() - 10);
+    C.TextOut(Width() - 45, 15, FRightButton->Caption());
+  }
+}
+
+}  // namespace tapkit

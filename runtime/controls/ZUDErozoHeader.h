@@ -1,0 +1,159 @@
+// The header bar: the title bar at the top of a page, with a centred caption
+// and a left (by default back-arrow) and a right button floating over it,
+// each reporting its clicks by submit or by asynchronous callback.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/ZUdErozoBase.h"
+#include "web/Application.h"
+#include "web/Controls.h"
+
+namespace tapkit {
+
+class TPEXIPhoneHeader;
+
+// The developer's own script lines, run first when a header button is clicked.
+class TIPhoneHeaderScriptEvents : public TPersistent {
+ public:
+  TIPhoneHeaderScriptEvents() = default;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TStringList& LeftButtonClick() { return FLeftButtonClick; }
+  const TStringList& LeftButtonClick() const { return FLeftButtonClick; }
+  void SetLeftButtonClick(const TStrings& Value) { FLeftButtonClick.Assign(Value); }
+  TStringList& RightButtonClick() { return FRightButtonClick; }
+  const TStringList& RightButtonClick() const { return FRightButtonClick; }
+  void SetRightButtonClick(const TStrings& Value) { FRightButtonClick.Assign(Value); }
+
+ private:
+  TStringList FLeftButtonClick;
+  TStringList FRightButtonClick;
+};
+
+// The left button of the header. Its setters that change what is shown
+// repaint the header.
+class TPEXLeftButton : public TPersistent {
+ public:
+  explicit TPEXLeftButton(TPEXIPhoneHeader* AOwner);
+  ~TPEXLeftButton() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TIPhoneButtonAppearance& Appearance() { return FAppearance; }
+  const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
+  TPEXButtonType ButtonType() const { return FButtonType; }
+  void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TIWFont& Font() { return FFont; }
+  const TIWFont& Font() const { return FFont; }
+  void SetFont(const TIWFont& Value);
+  const std::string& ImageURL() const { return FImageURL; }
+  void SetImageURL(const std::string& Value) { FImageURL = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+ private:
+  TPEXIPhoneHeader* FOwner;
+  TIPhoneButtonAppearance FAppearance;
+  TPEXButtonType FButtonType = btBack;
+  std::string FCaption;
+  TIWFont FFont;
+  std::string FImageURL;
+  bool FVisible = true;
+};
+
+// The right button of the header: no arrow form; its ButtonType only
+// chooses the corner radius.
+class TPEXRightButton : public TPersistent {
+ public:
+  explicit TPEXRightButton(TPEXIPhoneHeader* AOwner);
+  ~TPEXRightButton() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TIPhoneButtonAppearance& Appearance() { return FAppearance; }
+  const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TIWFont& Font() { return FFont; }
+  const TIWFont& Font() const { return FFont; }
+  void SetFont(const TIWFont& Value);
+  const std::string& ImageURL() const { return FImageURL; }
+  void SetImageURL(const std::string& Value) { FImageURL = Value; }
+  TPEXButtonType ButtonType() const { return FButtonType; }
+  void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+ private:
+  TPEXIPhoneHeader* FOwner;
+  TIPhoneButtonAppearance FAppearance;
+  std::string FCaption;
+  TIWFont FFont;
+  std::string FImageURL;
+  TPEXButtonType FButtonType = btDefault;
+  bool FVisible = true;
+};
+
+class TPEXIPhoneHeader : public TIWControl {
+ public:
+  explicit TPEXIPhoneHeader(TComponent* AOwner);
+  ~TPEXIPhoneHeader() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TIWColor BGColor() const { return FBGColor; }
+  void SetBGColor(TIWColor Value);
+  TIWColor BGColorTo() const { return FBGColorTo; }
+  void SetBGColorTo(TIWColor Value);
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TIWFont& Font() { return *FFont; }
+  const TIWFont& Font() const { return *FFont; }
+  void SetFont(const TIWFont& Value);
+  TPEXRightButton& RightButton() { return *FRightButton; }
+  const TPEXRightButton& RightButton() const { return *FRightButton; }
+  // Copies the given button's properties into the header's own.
+  void SetRightButton(const TPEXRightButton& Value) { FRightButton->Assign(Value); }
+  TPEXLeftButton& LeftButton() { return *FLeftButton; }
+  const TPEXLeftButton& LeftButton() const { return *FLeftButton; }
+  void SetLeftButton(const TPEXLeftButton& Value) { FLeftButton->Assign(Value); }
+  TIPhoneHeaderScriptEvents& ScriptEvents() { return *FScriptEvents; }
+  const TIPhoneHeaderScriptEvents& ScriptEvents() const { return *FScriptEvents; }
+
+  TNotifyEvent OnLeftButtonClick;
+  TNotifyEvent OnRightButtonClick;
+  TIWAsyncEvent OnAsyncLeftButtonClick;
+  TIWAsyncEvent OnAsyncRightButtonClick;
+
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
+  std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
+  // "Left" fires OnLeftButtonClick, "Right" OnRightButtonClick; any other
+  // value nothing.
+  void Submit(const std::string& AValue) override;
+  void IWPaint() override;
+
+  // Registered as HTMLName + ".DoOnAsyncLeftButtonClick" and
+  // HTMLName + ".DoOnAsyncRightButtonClick".
+  void DoOnAsyncLeftButtonClick(TStringList& EventParams);
+  void DoOnAsyncRightButtonClick(TStringList& EventParams);
+
+ private:
+  TIWColor FBGColor = 13483184;
+  TIWColor FBGColorTo = 10650733;
+  std::string FCaption;
+  std::unique_ptr<TIWFont> FFont;
+  std::unique_ptr<TPEXRightButton> FRightButton;
+  std::unique_ptr<TPEXLeftButton> FLeftButton;
+  std::unique_ptr<TIPhoneHeaderScriptEvents> FScriptEvents;
+};
+
+}  // namespace tapkit
