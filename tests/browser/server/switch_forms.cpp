@@ -1,0 +1,84 @@
+// Forms of the on/off switch's browser tests. Every event writes the
+// server's view of the switches (their ButtonState) into the label LOG, so
+// that a test reads after a tap what the server took over.
+#include <string>
+#include <vector>
+
+#include "TestForms.h"
+#include "tapkit.h"
+
+using namespace tapkit;
+
+namespace {
+
+class TSwitchForm : public TIWAppForm {
+ public:
+  explicit TSwitchForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("switches");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+
+    // Answers in place; the developer's line counts taps in the page.
+    FAsync = AddSwitch("AsyncSwitch", 20);
+    FAsync->ScriptEvents().Click().Add("window.asyncTaps = (window.asyncTaps || 0) + 1;");
+    FAsync->OnAsyncButtonClick = [this](TObject*, TStringList&) { Log("async"); };
+
+    // Submits the page with the new state as the value.
+    FSubmit = AddSwitch("SubmitSwitch", 70);
+    FSubmit->OnButtonClick = [this](TObject*) { Log("submit"); };
+
+    // No event: its state reaches the server with the next request of the page.
+    FPlain = AddSwitch("PlainSwitch", 120);
+
+    // Both events assigned, but disabled: it never toggles nor posts.
+    FDisabled = AddSwitch("DisabledSwitch", 170);
+    FDisabled->SetState(bsOn);
+    FDisabled->OnAsyncButtonClick = [this](TObject*, TStringList&) { Log("disabled async"); };
+    FDisabled->OnButtonClick = [this](TObject*) { Log("disabled submit"); };
+    FDisabled->SetEnabled(false);
+
+    // The orange "on" side, forced whatever the appearance says.
+    FSystem = AddSwitch("SystemSwitch", 220);
+    FSystem->SetButtonType(TPEXIPhoneOnOffButton::btSystem);
+    FSystem->Appearance().SetOnBGColor(0x00FF00);
+    FSystem->SetOnCaption("I");
+    FSystem->SetOffCaption("O");
+    FSystem->SetState(bsOn);
+
+    FLog = new TIWLabel(this);
+    FLog->SetName("LOG");
+    FLog->SetBounds(10, 280, 370, 300);
+    FLog->SetParent(this);
+  }
+
+ private:
+  TPEXIPhoneOnOffButton* AddSwitch(const std::string& Name, int Top) {
+    auto* S = new TPEXIPhoneOnOffButton(this);
+    S->SetName(Name);
+    S->SetBounds(150, Top, 70, 30);
+    S->SetParent(this);
+    return S;
+  }
+
+  // "event: ASYNCSWITCH=on SUBMITSWITCH=off ..." with every switch's state.
+  void Log(const std::string& Event) {
+    std::string Entry = Event + ":";
+    for (TPEXIPhoneOnOffButton* S : {FAsync, FSubmit, FPlain, FDisabled, FSystem})
+      Entry += " " + S->HTMLName() + (S->ButtonState() == bsOn ? "=on" : "=off");
+    FEntries.push_back(Entry);
+    std::string Text;
+    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
+    FLog->SetCaption(Text);
+  }
+
+  TPEXIPhoneOnOffButton* FAsync;
+  TPEXIPhoneOnOffButton* FSubmit;
+  TPEXIPhoneOnOffButton* FPlain;
+  TPEXIPhoneOnOffButton* FDisabled;
+  TPEXIPhoneOnOffButton* FSystem;
+  TIWLabel* FLog;
+  std::vector<std::string> FEntries;
+};
+
+const testforms::TTestForm SwitchForm = testforms::Register<TSwitchForm>("switch");
+
+}  // namespace
