@@ -13,7 +13,7 @@ const DESKTOP_CHROME =
 const ANDROID_FIREFOX = 'Mozilla/5.0 (Android 14; Mobile; rv:126.0) Gecko/126.0 Firefox/126.0';
 
 // The showcase's default appearance, as computed styles spell it.
-const PAGE_BACKGROUND = [219, 226, 231];
+const PAGE_BACKGROUND = [197, 204, 212];
 const HOT_TOP = 'rgb(116, 128, 157)';
 const NORMAL_TOP = 'rgb(142, 164, 193)';
 
@@ -64,9 +64,11 @@ const logLines = (page) => page.locator('#LOG .logline').allTextContents();
 const idle = (page) => page.evaluate(() => IW.idle());
 const style = (locator, prop) => locator.evaluate((el, p) => getComputedStyle(el).getPropertyValue(p), prop);
 
-// The painted color at a page point, read back from a screenshot.
+// The painted color at a page point, read back from a screenshot. The clip
+// is a few pixels wide: under a page scale just above 1 (the page style's
+// viewport) a one-pixel clip rounds to nothing.
 async function pixelAt(page, x, y) {
-  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
+  const png = await page.screenshot({ clip: { x: x - 1, y: y - 1, width: 3, height: 3 } });
   return page.evaluate(async (b64) => {
     const img = new Image();
     img.src = `data:image/png;base64,${b64}`;
@@ -157,7 +159,7 @@ describe('taps', () => {
       ['same page', 2, [1, 2]]);
     assert.equal(sent.length, 2);
     assert.deepEqual((await logLines(page)).slice(0, 3),
-      ['AsyncButton: asynchronous tap 2', 'AsyncButton: asynchronous tap 1', 'Page ready: tap a button.']);
+      ['AsyncButton: asynchronous tap 2', 'AsyncButton: asynchronous tap 1', 'Page ready: tap a control.']);
   }));
 
   test('the submit button submits the page; the server event ran and earlier changes stay', () => withPhone(async ({ page }) => {
