@@ -1,0 +1,86 @@
+// The showcase as a person uses it on a phone: the header's buttons, the
+// footer turning the pages in place, and switches whose state the server
+// shows after each request.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPhone, screenshot, showcaseBinary, startServer, tap } from './harness.mjs';
+
+let browser;
+let server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer({ binary: showcaseBinary() });
+});
+after(async () => {
+  await server?.stop();
+  await browser?.close();
+});
+
+async function withPhone(fn) {
+  const p = await openPhone(browser, server.url);
+  try {
+    await fn(p);
+    assert.deepEqual(p.errors, []);
+  } finally {
+    await p.context.close();
+  }
+}
+
+const idle = (page) => page.evaluate(() => IW.idle());
+const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
+const visibility = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility);
+const serverState = (page, name) => page.locator(`#STATE_${name}`).textContent();
+
+test('the page is a web application with a header, a footer and the page style', () => withPhone(async ({ page }) => {
+  const viewport = await page.locator('head meta[name="viewport"]').count();
+  assert.equal(viewport, 1);
+  const header = await page.locator('#HEADER').boundingBox();
+  const footer = await page.locator('#FOOTER').boundingBox();
+  const size = page.viewportSize();
+  assert.equal(Math.round(header.y), 0);
+  // The page style's viewport scales the page a little above 1.
+  assert.ok(Math.abs(footer.y + footer.height - size.height) <= 2, `footer ends at ${footer.y + footer.height}`);
+  assert.match(await page.evaluate(() => getComputedStyle(document.body).backgroundImage), /gradient/);
+}));
+
+test('the header buttons each reach their own handler', () => withPhone(async ({ page }) => {
+  await tap(page.locator('#HEADER').getByText('Back', { exact: true }));
+  await idle(page);
+  assert.equal(await firstLog(page), 'Header: Back tapped');
+  await tap(page.locator('#HEADER').getByText('About', { exact: true }));
+  await idle(page);
+  assert.match(await firstLog(page), /^Header: tapkit/);
+}));
+
+test('the footer turns the pages in place and switches post their state', () => withPhone(async ({ page }) => {
+  await page.evaluate(() => { window.marker = 'same page'; });
+  assert.equal(await visibility(page, 'SWITCHESPAGE'), 'hidden');
+  await tap(page.locator('#FOOTER img').last());
+  await idle(page);
+  assert.equal(await visibility(page, 'SWITCHESPAGE'), 'visible');
+  assert.equal(await visibility(page, 'BUTTONSPAGE'), 'hidden');
+
+  assert.equal(await serverState(page, 'DEFAULTSWITCH'), 'DefaultSwitch=off');
+  await tap(page.locator('#DEFAULTSWITCH'));
+  await idle(page);
+  assert.equal(await serverState(page, 'DEFAULTSWITCH'), 'DefaultSwitch=on');
+  assert.equal(await firstLog(page), 'DefaultSwitch: on');
+  assert.equal(await page.evaluate(() => window.marker), 'same page');
+
+  // The disabled switch sends nothing and the server keeps its state.
+  await tap(page.locator('#DISABLEDSWITCH'));
+  await idle(page);
+  assert.equal(await serverState(page, 'DISABLEDSWITCH'), 'DisabledSwitch=off');
+  await screenshot(page, 'showcase-switches');
+
+  // The custom switch submits the page; the new page shows the server's state.
+  await Promise.all([page.waitForNavigation(), tap(page.locator('#CUSTOMSWITCH'))]);
+  assert.equal(await serverState(page, 'CUSTOMSWITCH'), 'CustomSwitch=off');
+  assert.equal(await serverState(page, 'DEFAULTSWITCH'), 'DefaultSwitch=on');
+  assert.equal(await firstLog(page), 'CustomSwitch: off');
+  assert.equal(await visibility(page, 'SWITCHESPAGE'), 'visible');
+
+  await tap(page.locator('#FOOTER img').first());
+  await idle(page);
+  assert.equal(await visibility(page, 'BUTTONSPAGE'), 'visible');
+}));
