@@ -209,7 +209,7 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
   Out.append(";\r");
   Line("-webkit-border-top-left-radius: 6px;\r");
   Line("-webkit-border-bottom-right-radius: 6px;\r");
-  // The square's side: the nominal button height less the border and padding.
+  // The square's side: the nominal button height less its vertical padding.
   const std::string Side = IntToStr(30 - 8);
   Line("height: ");
   Out.append(Side);

@@ -336,7 +336,7 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneHeader::RenderAsync(TIWCompContext& AContex
   return RenderUpdateTag(AContext, *this, "TPEXIPHONEHEADER", [this](std::string& S) {
     const std::string& H = HTMLName();
     AppendCaptionStatement(S, H, FCaption);
-    // elL and elR go undeclared, as the page has always had them.
+    // elL and elR stay undeclared page globals: page scripts may read them.
     AppendInnerHTMLStatement(S, "elL", false, H, "Left", FLeftButton->Caption());
     AppendInnerHTMLStatement(S, "elR", false, H, "Right", FRightButton->Caption());
   });
