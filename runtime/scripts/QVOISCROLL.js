@@ -223,8 +223,9 @@
       var that = this, source = e.srcElement || e.target, tag = source && source.tagName, matrix, point;
 
       // Form fields keep the browser's own touch handling (focus, keyboard,
-      // pickers); anything else would start it.
-      if (tag !== 'SELECT' && tag !== 'INPUT' && tag !== 'TEXTAREA') e.preventDefault();
+      // pickers, and the click of a tap); anything else would start it.
+      that.fieldTouched = tag === 'SELECT' || tag === 'INPUT' || tag === 'TEXTAREA';
+      if (!that.fieldTouched) e.preventDefault();
       e.stopPropagation();
       if (!that.enabled) return;
 
@@ -310,9 +311,11 @@
 
       if (!that.moved) {
         that.resetPosition();
-        // A second tap within 350 ms gives no second click.
+        // A second tap within 350 ms gives no second click. A form field
+        // has the browser's own click already: a second one would tick a
+        // checkbox twice.
         if (that.newDate - that.oldDate > 350) {
-          if (isTouch) that.click(e);
+          if (isTouch && !that.fieldTouched) that.click(e);
           return;
         }
       }

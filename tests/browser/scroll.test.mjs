@@ -174,12 +174,23 @@ describe('taps', () => {
       assert.deepEqual(await clickLog(page), ['count:fake']);
     }));
 
-  test('a tap on an INPUT in the area focuses it', () => onForm('scroll', async (page) => {
+  test('a tap on an INPUT in the area focuses it, with the browser\'s one click', () => onForm('scroll', async (page) => {
     await quiet(page);
     await tap(page.locator('#field'));
     await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'field');
     await page.keyboard.type('typed');
     assert.equal(await page.locator('#field').inputValue(), 'typed');
+    assert.deepEqual(await clickLog(page), ['field:native']);
+  }));
+
+  test('a tap on a checkbox in the area ticks it, and the next one clears it', () => onForm('scroll', async (page) => {
+    const check = page.locator('#check');
+    for (const checked of [true, false]) {
+      await quiet(page);
+      await tap(check);
+      await page.waitForFunction((c) => document.getElementById('check').checked === c, checked);
+    }
+    assert.deepEqual(await clickLog(page), ['check:native', 'check:native']);
   }));
 });
 

@@ -1,9 +1,9 @@
 // Forms of the touch scroll script's browser tests: a 400 px high wrapper
 // (the control's element) around the scrolled element "scroller", created
 // as window.myScroll once the page has loaded.
-//   "scroll": 100 px of controls (an INPUT, a counting button, a button that
-//   also calls the server) above 40 rows of 44 px, and the page flag
-//   `var disabletouchend = false;` as the list declares it.
+//   "scroll": 100 px of controls (a text INPUT, a checkbox, a counting
+//   button, a button that also calls the server) above 40 rows of 44 px,
+//   and the page flag `var disabletouchend = false;` as the list declares it.
 //   "scrollnoflag": the same without the flag, as a page with a scroll region.
 //   "scrollshort": three rows, shorter than the wrapper.
 // Every click on the page is logged in window.clickLog as id + ":fake" (the
@@ -50,6 +50,7 @@ class TScrollArea : public TIWControl {
         "<div id=\"scroller\" style=\"background:#fff;font:16px sans-serif;\">"
         "<div id=\"top\" style=\"position:relative;height:100px;\">"
         "<input id=\"field\" type=\"text\" style=\"position:absolute;left:10px;top:10px;width:150px;height:30px;\">"
+        "<input id=\"check\" type=\"checkbox\" style=\"position:absolute;left:10px;top:55px;width:30px;height:30px;\">"
         "<button type=\"button\" id=\"count\" onclick=\"tkCount(this);\""
         " style=\"position:absolute;left:180px;top:10px;width:90px;height:30px;\">Count</button>"
         "<button type=\"button\" id=\"send\" onclick=\"tkCount(this);processAjaxEvent('onClick', " +
