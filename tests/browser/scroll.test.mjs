@@ -150,8 +150,7 @@ describe('taps', () => {
         await quiet(page);
         const at = await centre(page, '#count');
         await tapAt(page, at);
-        const first = Date.now();
-        await new Promise((r) => setTimeout(r, apart - (Date.now() - first)));
+        await new Promise((r) => setTimeout(r, apart));
         await tapAt(page, at);
         const gap = await page.evaluate(() => myScroll.newDate - myScroll.oldDate);
         assert.ok(apart === 200 ? gap <= 350 : gap > 350, `the page saw the taps ${gap} ms apart`);
