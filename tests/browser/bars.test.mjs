@@ -4,7 +4,9 @@
 // by user agent; the buttons sit on the bar where a finger finds them.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PHONE, collectConsoleErrors, launchBrowser, openPhone, screenshot, startServer, tap } from './harness.mjs';
+import {
+  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+} from './harness.mjs';
 
 const DESKTOP_CHROME =
   'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Safari/537.36';
@@ -20,37 +22,8 @@ after(async () => {
   await browser?.close();
 });
 
-// A fresh touch phone (its own session); userAgent replaces the iPhone's.
-async function withPhone(fn, { userAgent } = {}) {
-  let p;
-  if (userAgent) {
-    const context = await browser.newContext({ ...PHONE, userAgent });
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    p = { context, page, errors };
-  } else {
-    p = await openPhone(browser, server.url);
-  }
-  try {
-    await fn(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.context.close();
-  }
-}
-
-// Every request the page sends to the server's event endpoints.
-function recordEvents(page) {
-  const sent = [];
-  page.on('request', (req) => {
-    const { pathname } = new URL(req.url());
-    if (pathname === '/$/callback' || pathname === '/$/submit') {
-      sent.push({ path: pathname, params: Object.fromEntries(new URLSearchParams(req.postData() || '')) });
-    }
-  });
-  return sent;
-}
+// A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
+const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
 
 const log = async (page) => {
   const text = (await page.locator('#LOG').textContent()).trim();

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHONE, collectConsoleErrors, launchBrowser, openPhone, screenshot, showcaseBinary, startServer, tap,
+  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 const DESKTOP_CHROME =
@@ -28,37 +28,8 @@ after(async () => {
   await browser?.close();
 });
 
-// A fresh touch phone (its own session) on the showcase; userAgent replaces the iPhone's.
-async function withPhone(fn, { userAgent } = {}) {
-  let p;
-  if (userAgent) {
-    const context = await browser.newContext({ ...PHONE, userAgent });
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    p = { context, page, errors };
-  } else {
-    p = await openPhone(browser, server.url);
-  }
-  try {
-    await fn(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.context.close();
-  }
-}
-
-// Every request the page sends to the server's event endpoints.
-function recordEvents(page) {
-  const sent = [];
-  page.on('request', (req) => {
-    const { pathname } = new URL(req.url());
-    if (pathname === '/$/callback' || pathname === '/$/submit') {
-      sent.push({ path: pathname, params: Object.fromEntries(new URLSearchParams(req.postData() || '')) });
-    }
-  });
-  return sent;
-}
+// A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
+const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
 
 const logLines = (page) => page.locator('#LOG .logline').allTextContents();
 const idle = (page) => page.evaluate(() => IW.idle());

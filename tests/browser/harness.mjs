@@ -1,6 +1,7 @@
 // Shared pieces of the browser tests: a server program on a free port,
 // headless Chromium with a phone's touch screen and user agent, touch
 // gestures, console errors and screenshots.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, dirname, join, resolve } from 'node:path';
@@ -104,13 +105,37 @@ export async function launchBrowser() {
 }
 
 // A fresh phone (its own cookies, so its own session) on a page of url.
-// errors collects the page's console errors and uncaught exceptions.
-export async function openPhone(browser, url) {
-  const context = await browser.newContext(PHONE);
+// errors collects the page's console errors and uncaught exceptions;
+// userAgent, when given, replaces the iPhone's.
+export async function openPhone(browser, url, { userAgent } = {}) {
+  const context = await browser.newContext(userAgent ? { ...PHONE, userAgent } : PHONE);
   const page = await context.newPage();
   const errors = collectConsoleErrors(page);
   if (url) await page.goto(url);
   return { context, page, errors };
+}
+
+// Runs fn on a fresh phone at url, then checks that the page logged no errors.
+export async function withPhone(browser, url, fn, options) {
+  const p = await openPhone(browser, url, options);
+  try {
+    await fn(p);
+    assert.deepEqual(p.errors, []);
+  } finally {
+    await p.context.close();
+  }
+}
+
+// Every request the page sends to the server's event endpoints, as it goes out.
+export function recordEvents(page) {
+  const sent = [];
+  page.on('request', (req) => {
+    const { pathname } = new URL(req.url());
+    if (pathname === '/$/callback' || pathname === '/$/submit') {
+      sent.push({ path: pathname, params: Object.fromEntries(new URLSearchParams(req.postData() || '')) });
+    }
+  });
+  return sent;
 }
 
 // The browser asks for /favicon.ico on its own; its 404 is no page error.

@@ -3,7 +3,9 @@
 // shows after each request.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPhone, screenshot, showcaseBinary, startServer, tap } from './harness.mjs';
+import {
+  launchBrowser, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
+} from './harness.mjs';
 
 let browser;
 let server;
@@ -16,15 +18,8 @@ after(async () => {
   await browser?.close();
 });
 
-async function withPhone(fn) {
-  const p = await openPhone(browser, server.url);
-  try {
-    await fn(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.context.close();
-  }
-}
+// A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
+const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
 
 const idle = (page) => page.evaluate(() => IW.idle());
 const firstLog = (page) => page.locator('#LOG .logline').first().textContent();

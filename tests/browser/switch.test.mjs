@@ -4,7 +4,9 @@
 // asynchronous or a full submit; a disabled switch neither moves nor posts.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPhone, screenshot, startServer, tap } from './harness.mjs';
+import {
+  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+} from './harness.mjs';
 
 let browser;
 let server;
@@ -17,28 +19,8 @@ after(async () => {
   await browser?.close();
 });
 
-// A fresh touch phone (its own session) on the form.
-async function withPhone(fn) {
-  const p = await openPhone(browser, server.url);
-  try {
-    await fn(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.context.close();
-  }
-}
-
-// Every request the page sends to the server's event endpoints.
-function recordEvents(page) {
-  const sent = [];
-  page.on('request', (req) => {
-    const { pathname } = new URL(req.url());
-    if (pathname === '/$/callback' || pathname === '/$/submit') {
-      sent.push({ path: pathname, params: Object.fromEntries(new URLSearchParams(req.postData() || '')) });
-    }
-  });
-  return sent;
-}
+// A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
+const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
 
 // Keeps requests to path from reaching the server until release() is called.
 async function holdRequests(page, path) {
