@@ -110,6 +110,7 @@ struct TReply {
   int Status = 0;
   std::multimap<std::string, std::string> Headers;  // names in lower case
   std::string Body;
+  std::string Head;  // status line and fields as sent, without the blank line
 
   std::string Header(const std::string& Name) const {
     auto It = Headers.find(Name);
@@ -147,6 +148,7 @@ class TClient {
       if (!Fill()) return R;
     std::string Head = FIn.substr(0, End);
     FIn.erase(0, End + 4);
+    R.Head = Head;
     std::istringstream Lines(Head);
     std::string Line;
     std::getline(Lines, Line);
@@ -642,6 +644,61 @@ TEST_F(ServerTest, OneRequestOfASessionAtATimeSessionsInParallel) {
   EXPECT_EQ(Seen().Meeting, 2);
 }
 
+// Every answer's status line and fields, in their order, byte for byte;
+// only the session key and the lengths of rendered bodies vary.
+TEST_F(ServerTest, AnswerHeadsAreExact) {
+  RegisterResource("TEST_SERVER_HEAD", "head file", "text/plain; charset=utf-8");
+  TIWServerInternalFiles::Add("TEST_SERVER_HEAD", "/test/server-head.txt");
+  Start();
+  TPage P = OpenPage();
+  std::string Echo = "IW_CallBack=Test.Echo&IW_Token=" + P.Token;
+  std::string ETag = Get("/test/server-head.txt").Header("etag");
+  const std::string Cookie = "Set-Cookie: tapkit_session=KEY; Path=/; HttpOnly; SameSite=Lax\r\n";
+  const std::string Page = "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: N\r\n";
+  const std::string Text = "Content-Type: text/plain; charset=utf-8\r\nContent-Length: ";
+  struct TCase {
+    std::string Request;
+    std::string Head;
+    bool HeadOnly = false;
+  } Cases[] = {
+      {GetText("/"), "HTTP/1.1 200 OK\r\n" + Page + Cookie},
+      {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK\r\n" + Page + Cookie},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n" + P.Cookie + "\r\n",
+       "HTTP/1.0 200 OK\r\n" + Page + "Connection: keep-alive\r\n"},
+      {GetText("/", "Connection: close\r\n" + P.Cookie), "HTTP/1.1 200 OK\r\n" + Page + "Connection: close\r\n"},
+      {"HEAD / HTTP/1.1\r\n" + P.Cookie + "\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
+      {PostText("/$/callback", Echo, P.Cookie),
+       "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: N\r\nCache-Control: no-store\r\n"},
+      {PostText("/$/callback", "IW_CallBack=No.Such&IW_Token=" + P.Token, P.Cookie),
+       "HTTP/1.1 404 Not Found\r\n" + Text + "N\r\nCache-Control: no-store\r\n"},
+      {PostText("/$/submit", "IW_Token=" + P.Token, P.Cookie),
+       "HTTP/1.1 303 See Other\r\nLocation: /\r\nContent-Length: 0\r\nCache-Control: no-store\r\n"},
+      {PostText("/$/callback", Echo), "HTTP/1.1 409 Conflict\r\n" + Text + "32\r\n"},
+      {GetText("/$/callback"), "HTTP/1.1 405 Method Not Allowed\r\nAllow: POST\r\n" + Text + "18\r\n"},
+      {"HEAD /nothing HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\n" + Text + "9\r\n", true},
+      {GetText("/test/server-head.txt"), "HTTP/1.1 200 OK\r\nETag: " + ETag +
+                                             "\r\nCache-Control: public, max-age=3600\r\nContent-Type: text/plain; "
+                                             "charset=utf-8\r\nContent-Length: 9\r\n"},
+      {GetText("/test/server-head.txt", "If-None-Match: " + ETag + "\r\n"),
+       "HTTP/1.1 304 Not Modified\r\nETag: " + ETag + "\r\nCache-Control: public, max-age=3600\r\n"},
+      {"GET / HTTP/1.1\r\nHost x\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n" + Text + "17\r\nConnection: close\r\n"},
+  };
+  const std::regex Key("tapkit_session=[0-9a-f]{32}"), Length("Content-Length: [0-9]+");
+  for (const auto& C : Cases) {
+    TClient Client(Port);
+    TReply R = Client.Request(C.Request, C.HeadOnly);
+    std::string Head = std::regex_replace(R.Head + "\r\n", Key, "tapkit_session=KEY");
+    if (C.Head.find("Content-Length: N") != std::string::npos)
+      Head = std::regex_replace(Head, Length, "Content-Length: N");
+    EXPECT_EQ(Head, C.Head) << C.Request;
+    if (C.HeadOnly) {
+      EXPECT_TRUE(R.Has("content-length"));
+    } else if (R.Has("content-length")) {
+      EXPECT_EQ(R.Body.size(), std::stoul(R.Header("content-length")));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Bad requests and limits
 
@@ -815,7 +872,11 @@ TEST_F(StaticFolderTest, ETagFollowsTheFile) {
   TReply R = Get("/index.html");
   std::string ETag = R.Header("etag");
   ASSERT_FALSE(ETag.empty());
-  EXPECT_EQ(Get("/index.html", "If-None-Match: " + ETag + "\r\n").Status, 304);
+  TReply Cached = Get("/index.html", "If-None-Match: " + ETag + "\r\n");
+  EXPECT_EQ(Cached.Head, "HTTP/1.1 304 Not Modified\r\nETag: " + ETag);
+  TClient C(Port);
+  EXPECT_EQ(C.Request("HEAD /index.html HTTP/1.1\r\n\r\n", true).Head,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nETag: " + ETag + "\r\nContent-Length: 18");
   std::ofstream(Base / "www" / "index.html") << "<p>changed, and longer</p>";
   TReply Changed = Get("/index.html", "If-None-Match: " + ETag + "\r\n");
   EXPECT_EQ(Changed.Status, 200);
