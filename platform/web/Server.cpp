@@ -174,39 +174,63 @@ class TArenaAllocator {
 using TFields = bhttp::basic_fields<TArenaAllocator<char>>;
 using TRequest = bhttp::request<bhttp::string_body, TFields>;
 
-// A response body of up to two byte ranges, sent as they are; whoever sets
-// them keeps the bytes alive until the response is written.
-struct TPartsBody {
-  class value_type {
-   public:
-    void Clear() { FParts = {}; }
-    void Set(std::string_view A, std::string_view B = {}) {
-      FParts[0] = asio::const_buffer(A.data(), A.size());
-      FParts[1] = asio::const_buffer(B.data(), B.size());
-    }
-    size_t Size() const { return FParts[0].size() + FParts[1].size(); }
-    const std::array<asio::const_buffer, 2>& Parts() const { return FParts; }
+// An answer other than a file's, written out by hand: the status line, the
+// fields in the order they were set, the connection field and a body of up
+// to two byte ranges (whoever sets them keeps them alive until it is sent).
+// The bytes are those the message serializer wrote, without its cost.
+class TAnswer {
+ public:
+  void Reset(unsigned Version) {
+    FVersion = Version;
+    FStatus = 200;
+    FFields.clear();
+    ClearBody();
+  }
+  void SetStatus(unsigned Status) { FStatus = Status; }
+  void SetStatus(bhttp::status Status) { FStatus = static_cast<unsigned>(Status); }
+  unsigned Status() const { return FStatus; }
+  // Each field at most once per answer; the value is trimmed as stored fields are.
+  void Set(bhttp::field Name, std::string_view Value) {
+    while (!Value.empty() && (Value.front() == ' ' || Value.front() == '\t')) Value.remove_prefix(1);
+    while (!Value.empty() && (Value.back() == ' ' || Value.back() == '\t')) Value.remove_suffix(1);
+    if (Value.size() + 2 > UINT16_MAX) throw std::length_error("field value too large");
+    std::string_view Text = bhttp::to_string(Name);
+    FFields.append(Text.data(), Text.size()).append(": ", 2).append(Value.data(), Value.size()).append("\r\n", 2);
+  }
+  void SetContentLength(std::uint64_t Size) {
+    char Digits[24];
+    auto End = std::to_chars(Digits, Digits + sizeof Digits, Size).ptr;
+    Set(bhttp::field::content_length, std::string_view(Digits, static_cast<size_t>(End - Digits)));
+  }
+  void SetBody(std::string_view A, std::string_view B = {}) {
+    FParts[1] = asio::const_buffer(A.data(), A.size());
+    FParts[2] = asio::const_buffer(B.data(), B.size());
+  }
+  void ClearBody() { FParts[1] = FParts[2] = asio::const_buffer(); }
+  size_t BodySize() const { return FParts[1].size() + FParts[2].size(); }
 
-   private:
-    std::array<asio::const_buffer, 2> FParts;
-  };
+  // The head, up to the blank line, goes to Out, which must stay alive
+  // until the buffers returned are sent.
+  const std::array<asio::const_buffer, 3>& Finish(std::string& Out, bool KeepAlive) {
+    const char Line[13] = {'H', 'T', 'T', 'P', '/', static_cast<char>('0' + FVersion / 10), '.',
+                           static_cast<char>('0' + FVersion % 10), ' ', static_cast<char>('0' + FStatus / 100),
+                           static_cast<char>('0' + FStatus / 10 % 10), static_cast<char>('0' + FStatus % 10), ' '};
+    std::string_view Reason = bhttp::obsolete_reason(static_cast<bhttp::status>(FStatus));
+    Out.clear();
+    Out.append(Line, sizeof Line).append(Reason.data(), Reason.size()).append("\r\n", 2).append(FFields);
+    // HTTP/1.1 keeps the connection unless told otherwise, HTTP/1.0 closes it.
+    if (FVersion >= 11 && !KeepAlive) Out.append("Connection: close\r\n");
+    if (FVersion < 11 && KeepAlive) Out.append("Connection: keep-alive\r\n");
+    Out.append("\r\n", 2);
+    FParts[0] = asio::const_buffer(Out.data(), Out.size());
+    return FParts;
+  }
 
-  static std::uint64_t size(const value_type& Value) { return Value.Size(); }
-
-  class writer {
-   public:
-    using const_buffers_type = std::array<asio::const_buffer, 2>;
-    template <bool isRequest, class Fields>
-    writer(const bhttp::header<isRequest, Fields>&, const value_type& Value) : FValue(Value) {}
-    void init(beast::error_code& Ec) { Ec = {}; }
-    boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& Ec) {
-      Ec = {};
-      return {{FValue.Parts(), false}};
-    }
-
-   private:
-    const value_type& FValue;
-  };
+ private:
+  unsigned FVersion = 11;
+  unsigned FStatus = 200;
+  std::string FFields;
+  std::array<asio::const_buffer, 3> FParts;  // the head, then the body
 };
 
 struct TSession {
@@ -343,8 +367,6 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void FinishBody();
 
   void Write();
-  template <class Message>
-  void WriteMessage(Message& M);
   void OnWrite(beast::error_code Ec);
   void Linger();
   void Drain();
@@ -357,7 +379,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
   TServerCore& FServer;
   THandlerMemory FHandlerMemory;
-  TArena FRequestArena, FResponseArena;
+  TArena FRequestArena;
   TSocket FSocket;
   // One timer per connection, moved only when a deadline comes closer than
   // it: most requests just set FDeadline.
@@ -367,10 +389,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   beast::flat_buffer FBuffer;
   std::optional<bhttp::request_parser<bhttp::string_body, TArenaAllocator<char>>> FParser;
   std::string FRequestBody;  // handed to each parser for its capacity
-  bhttp::response<TPartsBody, TFields> FResponse{std::piecewise_construct, std::make_tuple(),
-                                                 std::make_tuple(TArenaAllocator<char>(FResponseArena))};
+  TAnswer FAnswer;
   std::optional<bhttp::response<bhttp::file_body>> FFileResponse;
-  std::string FHead, FText, FScratch;
+  std::string FHead, FText, FScratch, FAnswerHead;
   std::string FSetCookie;
   TFormFields FFields;
   TSessionKey FKey;
@@ -711,13 +732,13 @@ void TConnection::Handle() {
 
   if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) {
     if (Method != bhttp::verb::post) {
-      FResponse.set(bhttp::field::allow, "POST");
+      FAnswer.Set(bhttp::field::allow, "POST");
       return SendText(405, "method not allowed");
     }
     return HandlePost(Path == TIWApplication::CallBackURL);
   }
   if (Method != bhttp::verb::get && Method != bhttp::verb::head) {
-    FResponse.set(bhttp::field::allow, "GET, HEAD");
+    FAnswer.Set(bhttp::field::allow, "GET, HEAD");
     return SendText(405, "method not allowed");
   }
   FHeadOnly = Method == bhttp::verb::head;
@@ -760,7 +781,7 @@ void TConnection::HandlePage() {
   bool Created = false;
   auto Session = FServer.AcquireSession(CookieKey(), true, Created);
   if (!Session) {
-    FResponse.set(bhttp::field::retry_after, "60");
+    FAnswer.Set(bhttp::field::retry_after, "60");
     return SendText(503, "too many sessions; try again later");
   }
   if (Created) {
@@ -774,10 +795,10 @@ void TConnection::HandlePage() {
     FHead.clear();
     FText.clear();
     App.RenderPage(FHead, FText);
-    FResponse.result(bhttp::status::ok);
-    FResponse.set(bhttp::field::content_type, "text/html; charset=utf-8");
-    FResponse.set(bhttp::field::cache_control, "no-store");
-    FResponse.body().Set(FHead, FText);
+    FAnswer.SetStatus(bhttp::status::ok);
+    FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
+    FAnswer.Set(bhttp::field::cache_control, "no-store");
+    FAnswer.SetBody(FHead, FText);
     FinishBody();
   });
 }
@@ -821,18 +842,18 @@ void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
     SetOwnText(static_cast<unsigned>(Result.Status), std::move(Result.Message));
   } else if (!CallBack) {
     // The page is fetched again, so that reloading it does not post twice.
-    FResponse.result(bhttp::status::see_other);
-    FResponse.set(bhttp::field::location, "/");
+    FAnswer.SetStatus(bhttp::status::see_other);
+    FAnswer.Set(bhttp::field::location, "/");
     FinishBody();
   } else {
     FText = std::move(Result.Body);
-    FResponse.result(bhttp::status::ok);
-    FResponse.set(bhttp::field::content_type,
+    FAnswer.SetStatus(bhttp::status::ok);
+    FAnswer.Set(bhttp::field::content_type,
                   Result.ContentType.empty() ? std::string_view("text/xml; charset=utf-8") : Result.ContentType);
-    FResponse.body().Set(FText);
+    FAnswer.SetBody(FText);
     FinishBody();
   }
-  FResponse.set(bhttp::field::cache_control, "no-store");
+  FAnswer.Set(bhttp::field::cache_control, "no-store");
 }
 
 void TConnection::HandleInternal(const TIWServerInternalFiles::TFile& File) {
@@ -842,15 +863,15 @@ void TConnection::HandleInternal(const TIWServerInternalFiles::TFile& File) {
   } else {
     FScratch = File.ETag;
   }
-  FResponse.set(bhttp::field::etag, FScratch);
-  FResponse.set(bhttp::field::cache_control, "public, max-age=3600");
+  FAnswer.Set(bhttp::field::etag, FScratch);
+  FAnswer.Set(bhttp::field::cache_control, "public, max-age=3600");
   if (!File.ETag.empty() && httputil::ETagMatches(Request()[bhttp::field::if_none_match], FScratch)) {
-    FResponse.result(bhttp::status::not_modified);
+    FAnswer.SetStatus(bhttp::status::not_modified);
     return Write();
   }
-  FResponse.result(bhttp::status::ok);
-  FResponse.set(bhttp::field::content_type, File.ContentType);
-  FResponse.body().Set(File.Data);
+  FAnswer.SetStatus(bhttp::status::ok);
+  FAnswer.Set(bhttp::field::content_type, File.ContentType);
+  FAnswer.SetBody(File.Data);
   FinishBody();
   Write();
 }
@@ -876,15 +897,15 @@ void TConnection::HandleStatic(std::string_view Path) {
   std::string_view ETag(Tag, static_cast<size_t>(N));
   std::string_view Type = httputil::ContentTypeForPath(File);
   if (httputil::ETagMatches(Request()[bhttp::field::if_none_match], ETag)) {
-    FResponse.result(bhttp::status::not_modified);
-    FResponse.set(bhttp::field::etag, ETag);
+    FAnswer.SetStatus(bhttp::status::not_modified);
+    FAnswer.Set(bhttp::field::etag, ETag);
     return Write();
   }
   if (FHeadOnly) {
-    FResponse.result(bhttp::status::ok);
-    FResponse.set(bhttp::field::content_type, Type);
-    FResponse.set(bhttp::field::etag, ETag);
-    FResponse.content_length(Size);
+    FAnswer.SetStatus(bhttp::status::ok);
+    FAnswer.Set(bhttp::field::content_type, Type);
+    FAnswer.Set(bhttp::field::etag, ETag);
+    FAnswer.SetContentLength(Size);
     return Write();
   }
   auto& Response = FFileResponse.emplace();
@@ -904,16 +925,13 @@ void TConnection::HandleStatic(std::string_view Path) {
 
 void TConnection::ResetResponse() {
   FFileResponse.reset();
-  FResponse.clear();
-  FResponseArena.Reset();
-  FResponse.body().Clear();
-  FResponse.version(FParser ? Request().version() : 11);
+  FAnswer.Reset(FParser ? Request().version() : 11);
 }
 
 void TConnection::SetText(unsigned Status, std::string_view Text) {
-  FResponse.result(Status);
-  FResponse.set(bhttp::field::content_type, TextPlain);
-  FResponse.body().Set(Text);
+  FAnswer.SetStatus(Status);
+  FAnswer.Set(bhttp::field::content_type, TextPlain);
+  FAnswer.SetBody(Text);
   FinishBody();
 }
 
@@ -923,28 +941,26 @@ void TConnection::SetOwnText(unsigned Status, std::string&& Text) {
 }
 
 void TConnection::FinishBody() {
-  unsigned Status = FResponse.result_int();
+  unsigned Status = FAnswer.Status();
   if (Status == 204 || Status == 304 || Status < 200) {
-    FResponse.body().Clear();
+    FAnswer.ClearBody();
     return;
   }
-  FResponse.content_length(FResponse.body().Size());
-  if (FHeadOnly) FResponse.body().Clear();
+  FAnswer.SetContentLength(FAnswer.BodySize());
+  if (FHeadOnly) FAnswer.ClearBody();
 }
 
 void TConnection::Write() {
   if (FServer.Stopping) FClose = true;
-  if (!FSetCookie.empty() && !FFileResponse) FResponse.set(bhttp::field::set_cookie, FSetCookie);
   FState = TState::Writing;
-  if (FFileResponse) return WriteMessage(*FFileResponse);
-  WriteMessage(FResponse);
-}
-
-template <class Message>
-void TConnection::WriteMessage(Message& M) {
-  M.keep_alive(!FClose);
   SetDeadline(FServer.Settings.ReadTimeout);
-  bhttp::async_write(FSocket, M, Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnWrite(Ec); }));
+  auto Done = Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnWrite(Ec); });
+  if (FFileResponse) {
+    FFileResponse->keep_alive(!FClose);
+    return bhttp::async_write(FSocket, *FFileResponse, std::move(Done));
+  }
+  if (!FSetCookie.empty()) FAnswer.Set(bhttp::field::set_cookie, FSetCookie);
+  asio::async_write(FSocket, FAnswer.Finish(FAnswerHead, !FClose), std::move(Done));
 }
 
 void TConnection::OnWrite(beast::error_code Ec) {
