@@ -337,7 +337,10 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   }
 
   void ReadRequest();
-  void ReadBody();
+  void ReadBody() { Parse(true); }
+  void Parse(bool WholeMessage);
+  void OnRead(bool WholeMessage, beast::error_code Ec, size_t Bytes);
+  void OnParsed(bool WholeMessage, beast::error_code Ec) { WholeMessage ? OnBody(Ec) : OnHeader(Ec); }
   void OnHeader(beast::error_code Ec);
   void OnBody(beast::error_code Ec);
   void OnReadError(beast::error_code Ec);
@@ -658,9 +661,46 @@ void TConnection::ReadRequest() {
                   std::make_tuple(TArenaAllocator<char>(FRequestArena)));
   FParser->header_limit(static_cast<std::uint32_t>(std::min<size_t>(FServer.Settings.MaxHeaderBytes, UINT32_MAX)));
   FParser->body_limit(FServer.Settings.MaxBodyBytes);
+  // It covers the body as well.
   SetDeadline(FServer.Settings.ReadTimeout);
-  bhttp::async_read_header(FSocket, FBuffer, *FParser,
-                           Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnHeader(Ec); }));
+  Parse(false);
+}
+
+// Reads until the header is parsed (or, with WholeMessage, the message),
+// parsing first what the buffer holds already, the way the library's
+// composed read does; but the handler is called on the spot, not posted.
+void TConnection::Parse(bool WholeMessage) {
+  // Past the header nothing needs inspecting between the parser's steps.
+  FParser->eager(WholeMessage);
+  for (;;) {
+    if (WholeMessage ? FParser->is_done() : FParser->is_header_done()) return OnParsed(WholeMessage, {});
+    if (FBuffer.size() == 0) break;
+    beast::error_code Ec;
+    size_t Used = FParser->put(FBuffer.data(), Ec);
+    FBuffer.consume(Used);
+    if (Ec == bhttp::error::need_more || (!Ec && Used == 0)) break;
+    if (Ec) return OnParsed(WholeMessage, Ec);
+  }
+  size_t Size = beast::read_size(FBuffer, 65536);
+  if (Size == 0) return OnParsed(WholeMessage, bhttp::error::buffer_overflow);
+  FSocket.async_read_some(FBuffer.prepare(Size), Bind([WholeMessage](TConnection& C, beast::error_code Ec, size_t N) {
+    C.OnRead(WholeMessage, Ec, N);
+  }));
+}
+
+void TConnection::OnRead(bool WholeMessage, beast::error_code Ec, size_t Bytes) {
+  FBuffer.commit(Bytes);
+  if (Ec == asio::error::eof) {
+    // A message that ends with the connection is complete (or partial).
+    if (FParser->got_some()) {
+      Ec = {};
+      FParser->put_eof(Ec);
+      return OnParsed(WholeMessage, Ec);
+    }
+    Ec = bhttp::error::end_of_stream;
+  }
+  if (Ec) return OnParsed(WholeMessage, Ec);
+  Parse(WholeMessage);
 }
 
 void TConnection::OnHeader(beast::error_code Ec) {
@@ -675,12 +715,6 @@ void TConnection::OnHeader(beast::error_code Ec) {
     return;
   }
   ReadBody();
-}
-
-void TConnection::ReadBody() {
-  // The deadline set for the header covers the body as well.
-  bhttp::async_read(FSocket, FBuffer, *FParser,
-                    Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnBody(Ec); }));
 }
 
 void TConnection::OnBody(beast::error_code Ec) {

@@ -140,6 +140,8 @@ class TClient {
     }
   }
 
+  void EndSending() { ::shutdown(FFd, SHUT_WR); }
+
   // One response; Status stays 0 when the connection ends first.
   TReply Read(bool HeadRequest = false) {
     TReply R;
@@ -298,6 +300,38 @@ TEST(HttpUtil, DecodesFormData) {
     EXPECT_EQ(Out, C.Fields) << C.Body;
   }
   for (std::string Bad : {"a=%", "a=%4", "a=%zz", "%g0=1", "a=1&b=%2"}) EXPECT_FALSE(httputil::DecodeForm(Bad, Out)) << Bad;
+}
+
+TEST(HttpUtil, PercentDecodesRunsAndEscapes) {
+  struct TCase {
+    std::string_view In;
+    bool PlusAsSpace, Ok;
+    std::string Out;
+  } Cases[] = {
+      {"plain", true, true, "plain"},
+      {"a+b%2B", true, true, "a b+"},
+      {"a+b%2B", false, true, "a+b+"},
+      {"%41", false, true, "A"},
+      {"end%7e", false, true, "end~"},
+      {"%%41", false, false, ""},
+      {"ab%4", false, false, "ab"},
+      {"ab%", false, false, "ab"},
+      {"", true, true, ""},
+      // Longer texts: escapes anywhere in and across eight-byte words.
+      {"0123456789abcdef%41%42+rest+of+it%7e", true, true, "0123456789abcdefAB rest of it~"},
+      {"1234567%41234567+%2B1234567", false, true, "1234567A234567++1234567"},
+      {"12345678%2a12345678+", true, true, "12345678*12345678 "},
+      {"%2F%2f%2F%2f%2F%2f%2F%2f", false, true, "////////"},
+      {"abcdefghijklmnop%4", false, false, ""},
+      {"abcdefghijklmnop%zz0123456789", false, false, ""},
+  };
+  std::string Out = "left over";
+  for (const auto& C : Cases) {
+    EXPECT_EQ(httputil::PercentDecode(C.In, Out, C.PlusAsSpace), C.Ok) << C.In;
+    if (C.Ok) {
+      EXPECT_EQ(Out, C.Out) << C.In;
+    }
+  }
 }
 
 TEST(HttpUtil, CookiesTagsAndKeys) {
@@ -762,6 +796,60 @@ TEST_F(ServerTest, KeepAliveAndExpectContinue) {
   TReply Last = C.Request("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + P.Cookie + "\r\n");
   EXPECT_EQ(Last.Status, 200);
   EXPECT_TRUE(C.ClosedByServer());
+}
+
+// However the bytes of requests arrive: pipelined in one piece, split
+// anywhere, chunked, or followed by the end of the client's sending.
+TEST_F(ServerTest, RequestsAreReadHoweverTheyArrive) {
+  Start();
+  TPage P = OpenPage();
+  std::string Body = "IW_CallBack=Test.Echo&IW_Token=" + P.Token + "&Note=piece";
+  std::string Post = PostText("/$/callback", Body, P.Cookie);
+  {
+    TClient C(Port);
+    C.Send(Post + GetText("/", P.Cookie) + Post);
+    EXPECT_EQ(C.Read().Status, 200);
+    EXPECT_EQ(C.Read().Status, 200);
+    EXPECT_EQ(C.Read().Status, 200);
+  }
+  for (size_t Cut : {size_t(5), Post.find("\r\n\r\n") + 2, Post.find("\r\n\r\n") + 4, Post.size() - 3}) {
+    TClient C(Port);
+    C.Send(Post.substr(0, Cut));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(C.Request(Post.substr(Cut)).Status, 200) << Cut;
+  }
+  {
+    TClient C(Port);
+    C.Send("POST /$/callback HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Transfer-Encoding: chunked\r\n" + P.Cookie + "\r\n");
+    std::this_thread::sleep_for(20ms);
+    std::string Half = Body.substr(0, 10), Rest = Body.substr(10);
+    char Sizes[64];
+    std::snprintf(Sizes, sizeof Sizes, "%zx\r\n", Half.size());
+    C.Send(Sizes + Half + "\r\n");
+    std::snprintf(Sizes, sizeof Sizes, "%zx\r\n", Rest.size());
+    TReply R = C.Request(Sizes + Rest + "\r\n0\r\n\r\n");
+    EXPECT_EQ(R.Status, 200);
+  }
+  {
+    std::lock_guard G(Seen().Lock);
+    EXPECT_NE(std::find(Seen().Params.begin(), Seen().Params.end(), "Note=piece"), Seen().Params.end());
+  }
+  {
+    TClient C(Port);
+    C.Send(Post);
+    C.EndSending();
+    EXPECT_EQ(C.Read().Status, 200);
+    EXPECT_TRUE(C.ClosedByServer());
+  }
+  {
+    // Cut short by the end of sending: nobody to answer.
+    TClient C(Port);
+    C.Send(Post.substr(0, Post.size() - 3));
+    C.EndSending();
+    EXPECT_EQ(C.Read().Status, 0);
+  }
+  ExpectServing();
 }
 
 TEST_F(ServerTest, SlowClientsAreClosedAfterTheReadTimeout) {
