@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -12,12 +14,16 @@ namespace tapkit::httputil {
 
 namespace {
 
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
+constexpr std::array<signed char, 256> HexDigits = [] {
+  std::array<signed char, 256> T{};
+  for (auto& V : T) V = -1;
+  for (int C = '0'; C <= '9'; ++C) T[C] = static_cast<signed char>(C - '0');
+  for (int C = 'a'; C <= 'f'; ++C) T[C] = static_cast<signed char>(C - 'a' + 10);
+  for (int C = 'A'; C <= 'F'; ++C) T[C] = static_cast<signed char>(C - 'A' + 10);
+  return T;
+}();
+
+int HexValue(char C) { return HexDigits[static_cast<unsigned char>(C)]; }
 
 std::string_view Trim(std::string_view S) {
   while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
@@ -44,23 +50,62 @@ bool ReadUrandom(unsigned char* Out, size_t Size) {
 
 }  // namespace
 
-bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace) {
-  Out.clear();
-  for (size_t I = 0; I < In.size(); ++I) {
-    char C = In[I];
+namespace {
+
+// Bytes of W equal to B have their top bit set (the first one surely, any
+// later one possibly), the rest none.
+constexpr uint64_t Matches(uint64_t W, unsigned char B) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL, Tops = 0x8080808080808080ULL;
+  uint64_t X = W ^ (Ones * B);
+  return (X - Ones) & ~X & Tops;
+}
+
+template <bool PlusAsSpace>
+bool DecodeInto(std::string_view In, std::string& Out) {
+  // Never longer than the input: written in place, then cut to size.
+  Out.resize(In.size());
+  char* To = Out.data();
+  const char* P = In.data();
+  const char* End = P + In.size();
+  bool Ok = true;
+  while (P != End) {
+    // Eight bytes at a time up to the next '%' (or '+'); the writing never
+    // overtakes the reading, so the whole word always fits.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (End - P >= 8) {
+        uint64_t W;
+        std::memcpy(&W, P, 8);
+        uint64_t M = Matches(W, '%') | (PlusAsSpace ? Matches(W, '+') : 0);
+        std::memcpy(To, &W, 8);
+        size_t Plain = M ? static_cast<size_t>(std::countr_zero(M)) / 8 : 8;
+        To += Plain;
+        P += Plain;
+        if (Plain == 8) continue;
+      }
+    }
+    char C = *P;
     if (C == '%') {
-      if (I + 2 >= In.size()) return false;
-      int H = HexValue(In[I + 1]), L = HexValue(In[I + 2]);
-      if (H < 0 || L < 0) return false;
-      Out.push_back(static_cast<char>(H * 16 + L));
-      I += 2;
-    } else if (C == '+' && PlusAsSpace) {
-      Out.push_back(' ');
+      int H = End - P >= 3 ? HexValue(P[1]) : -1;
+      int L = H >= 0 ? HexValue(P[2]) : -1;
+      if (L < 0) {
+        Ok = false;
+        break;
+      }
+      *To++ = static_cast<char>(H * 16 + L);
+      P += 3;
     } else {
-      Out.push_back(C);
+      *To++ = PlusAsSpace && C == '+' ? ' ' : C;
+      ++P;
     }
   }
-  return true;
+  Out.resize(static_cast<size_t>(To - Out.data()));
+  return Ok;
+}
+
+}  // namespace
+
+bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace) {
+  return PlusAsSpace ? DecodeInto<true>(In, Out) : DecodeInto<false>(In, Out);
 }
 
 bool DecodeForm(std::string_view Body, TFormFields& Fields) {
@@ -114,11 +159,13 @@ TSessionKey TSessionKey::Random() {
 bool TSessionKey::Parse(std::string_view Text, TSessionKey& Key) {
   if (Text.size() != 32) return false;
   uint64_t Parts[2] = {0, 0};
+  int Bad = 0;
   for (size_t I = 0; I < 32; ++I) {
     int V = HexValue(Text[I]);
-    if (V < 0) return false;
-    Parts[I / 16] = (Parts[I / 16] << 4) | static_cast<uint64_t>(V);
+    Bad |= V;
+    Parts[I / 16] = (Parts[I / 16] << 4) | static_cast<uint64_t>(V & 15);
   }
+  if (Bad < 0) return false;
   Key = {Parts[0], Parts[1]};
   return true;
 }
