@@ -16,6 +16,8 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestPaint.h"
+
 using namespace tapkit;
 
 namespace {
@@ -470,23 +472,7 @@ TEST_F(Switch, TwoSwitchesOnOnePageKeepApart) {
 
 namespace {
 
-// The color each row keeps after 80 vertical bands (see preview_test.cpp).
-std::vector<TColor> GradientRows(TColor From, TColor To, int Height) {
-  const double Pitch = Height / 80.0;
-  const int Depth = static_cast<int>(Pitch) + 1;
-  std::vector<TColor> Rows(static_cast<size_t>(Height), clNone);
-  for (int N = 0; N < 80; ++N) {
-    int Color = 0;
-    for (int Shift : {0, 8, 16}) {
-      const int F = (From >> Shift) & 0xFF, T = (To >> Shift) & 0xFF;
-      const float Inc = static_cast<float>(T - F) / 80;
-      Color |= (F + static_cast<int>(std::nearbyint(N * double(Inc)))) << Shift;
-    }
-    const int Top = static_cast<int>(std::nearbyint(N * Pitch));
-    for (int Y = Top; Y < std::min(Height, Top + Depth); ++Y) Rows[static_cast<size_t>(Y)] = Color;
-  }
-  return Rows;
-}
+using testpaint::GradientRows;
 
 class SwitchPreview : public ::testing::Test {
  protected:
