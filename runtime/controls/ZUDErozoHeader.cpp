@@ -45,70 +45,53 @@ const TClass& TIPhoneHeaderScriptEvents::StaticClass() {
 // ---------------------------------------------------------------------------
 // TPEXLeftButton, TPEXRightButton
 
-TPEXLeftButton::TPEXLeftButton(TPEXIPhoneHeader* AOwner) : FOwner(AOwner) { InitButtonFont(FFont); }
+TIPhoneHeaderButton::TIPhoneHeaderButton(TPEXIPhoneHeader* AOwner, TPEXButtonType ButtonType)
+    : FOwner(AOwner), FButtonType(ButtonType) {
+  InitButtonFont(FFont);
+}
 
-TPEXLeftButton::~TPEXLeftButton() = default;
+void TIPhoneHeaderButton::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  FOwner->Invalidate();
+}
+
+void TIPhoneHeaderButton::SetFont(const TIWFont& Value) {
+  FFont.Assign(Value);
+  FOwner->Invalidate();
+}
+
+void TIPhoneHeaderButton::SetVisible(bool Value) {
+  FVisible = Value;
+  FOwner->Invalidate();
+}
+
+namespace {
+
+// Both buttons publish the same list; only the declared shape differs.
+template <class T>
+std::vector<TPropInfo> HeaderButtonProperties(TPEXButtonType DefaultType) {
+  using B = TIPhoneHeaderButton;
+  return TPropList<T>()
+      .template Object<TIPhoneButtonAppearance>("Appearance", &B::Appearance)
+      .Enum("ButtonType", &B::ButtonType, &B::SetButtonType, TPEXButtonTypeNames(), DefaultType)
+      .String("Caption", &B::Caption, &B::SetCaption)
+      .template Object<TIWFont>("Font", &B::Font)
+      .String("ImageURL", &B::ImageURL, &B::SetImageURL, std::string())
+      .Boolean("Visible", &B::Visible, &B::SetVisible);
+}
+
+}  // namespace
 
 const TClass& TPEXLeftButton::StaticClass() {
-  using T = TPEXLeftButton;
-  static const TClass C(
-      "TPEXLeftButton", &TPersistent::StaticClass(),
-      TPropList<T>()
-          .Object<TIPhoneButtonAppearance>("Appearance", &T::Appearance)
-          .Enum("ButtonType", &T::ButtonType, &T::SetButtonType, TPEXButtonTypeNames(), btBack)
-          .String("Caption", &T::Caption, &T::SetCaption)
-          .Object<TIWFont>("Font", &T::Font)
-          .String("ImageURL", &T::ImageURL, &T::SetImageURL, std::string())
-          .Boolean("Visible", &T::Visible, &T::SetVisible));
+  static const TClass C("TPEXLeftButton", &TPersistent::StaticClass(),
+                        HeaderButtonProperties<TPEXLeftButton>(btBack));
   return C;
 }
-
-void TPEXLeftButton::SetCaption(const std::string& Value) {
-  FCaption = Value;
-  FOwner->Invalidate();
-}
-
-void TPEXLeftButton::SetFont(const TIWFont& Value) {
-  FFont.Assign(Value);
-  FOwner->Invalidate();
-}
-
-void TPEXLeftButton::SetVisible(bool Value) {
-  FVisible = Value;
-  FOwner->Invalidate();
-}
-
-TPEXRightButton::TPEXRightButton(TPEXIPhoneHeader* AOwner) : FOwner(AOwner) { InitButtonFont(FFont); }
-
-TPEXRightButton::~TPEXRightButton() = default;
 
 const TClass& TPEXRightButton::StaticClass() {
-  using T = TPEXRightButton;
-  static const TClass C(
-      "TPEXRightButton", &TPersistent::StaticClass(),
-      TPropList<T>()
-          .Object<TIPhoneButtonAppearance>("Appearance", &T::Appearance)
-          .Enum("ButtonType", &T::ButtonType, &T::SetButtonType, TPEXButtonTypeNames(), btDefault)
-          .String("Caption", &T::Caption, &T::SetCaption)
-          .Object<TIWFont>("Font", &T::Font)
-          .String("ImageURL", &T::ImageURL, &T::SetImageURL, std::string())
-          .Boolean("Visible", &T::Visible, &T::SetVisible));
+  static const TClass C("TPEXRightButton", &TPersistent::StaticClass(),
+                        HeaderButtonProperties<TPEXRightButton>(btDefault));
   return C;
-}
-
-void TPEXRightButton::SetCaption(const std::string& Value) {
-  FCaption = Value;
-  FOwner->Invalidate();
-}
-
-void TPEXRightButton::SetFont(const TIWFont& Value) {
-  FFont.Assign(Value);
-  FOwner->Invalidate();
-}
-
-void TPEXRightButton::SetVisible(bool Value) {
-  FVisible = Value;
-  FOwner->Invalidate();
 }
 
 // ---------------------------------------------------------------------------

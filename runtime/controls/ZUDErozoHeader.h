@@ -34,15 +34,12 @@ class TIPhoneHeaderScriptEvents : public TPersistent {
   TStringList FRightButtonClick;
 };
 
-// The left button of the header. Its setters that change what is shown
-// repaint the header.
-class TPEXLeftButton : public TPersistent {
+// What the header's two buttons share: the same published properties and
+// setters that repaint the header; they differ in their default shape and
+// in that only the left one has the arrow form.
+class TIPhoneHeaderButton : public TPersistent {
  public:
-  explicit TPEXLeftButton(TPEXIPhoneHeader* AOwner);
-  ~TPEXLeftButton() override;
-
-  static const TClass& StaticClass();
-  const TClass& ClassType() const override { return StaticClass(); }
+  TIPhoneHeaderButton(TPEXIPhoneHeader* AOwner, TPEXButtonType ButtonType);
 
   TIPhoneButtonAppearance& Appearance() { return FAppearance; }
   const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
@@ -61,46 +58,32 @@ class TPEXLeftButton : public TPersistent {
  private:
   TPEXIPhoneHeader* FOwner;
   TIPhoneButtonAppearance FAppearance;
-  TPEXButtonType FButtonType = btBack;
+  TPEXButtonType FButtonType;
   std::string FCaption;
   TIWFont FFont;
   std::string FImageURL;
   bool FVisible = true;
+};
+
+// The left button of the header: a back button with an arrow by default.
+class TPEXLeftButton : public TIPhoneHeaderButton {
+ public:
+  explicit TPEXLeftButton(TPEXIPhoneHeader* AOwner) : TIPhoneHeaderButton(AOwner, btBack) {}
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
 };
 
 // The right button of the header: no arrow form; its ButtonType only
 // chooses the corner radius.
-class TPEXRightButton : public TPersistent {
+class TPEXRightButton : public TIPhoneHeaderButton {
  public:
-  explicit TPEXRightButton(TPEXIPhoneHeader* AOwner);
-  ~TPEXRightButton() override;
+  explicit TPEXRightButton(TPEXIPhoneHeader* AOwner) : TIPhoneHeaderButton(AOwner, btDefault) {}
 
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
-
-  TIPhoneButtonAppearance& Appearance() { return FAppearance; }
-  const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
-  const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value);
-  TIWFont& Font() { return FFont; }
-  const TIWFont& Font() const { return FFont; }
-  void SetFont(const TIWFont& Value);
-  const std::string& ImageURL() const { return FImageURL; }
-  void SetImageURL(const std::string& Value) { FImageURL = Value; }
-  TPEXButtonType ButtonType() const { return FButtonType; }
-  void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
-  bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
-
- private:
-  TPEXIPhoneHeader* FOwner;
-  TIPhoneButtonAppearance FAppearance;
-  std::string FCaption;
-  TIWFont FFont;
-  std::string FImageURL;
-  TPEXButtonType FButtonType = btDefault;
-  bool FVisible = true;
 };
+
 
 class TPEXIPhoneHeader : public TIWControl {
  public:
