@@ -361,10 +361,7 @@ const TClass& TIWCustomRegion::StaticClass() {
   return C;
 }
 
-void TIWCustomRegion::SetColor(TIWColor Value) {
-  FColor = Value;
-  Invalidate();
-}
+void TIWCustomRegion::SetColor(TIWColor Value) { Change(FColor, Value); }
 
 std::unique_ptr<TIWHTMLTag> TIWCustomRegion::RenderHTML(TIWCompContext& AContext) {
   static constexpr std::string_view kBorderStyles[] = {"none", "solid", "dotted", "dashed", "inset", "outset"};
@@ -442,25 +439,16 @@ const TClass& TIWLabel::StaticClass() {
   return C;
 }
 
-void TIWLabel::SetCaption(const std::string& Value) {
-  FCaption = Value;
-  Invalidate();
-}
+void TIWLabel::SetCaption(const std::string& Value) { Change(FCaption, Value); }
 
 void TIWLabel::SetFont(const TIWFont& Value) {
   WebFont().Assign(Value);
   Invalidate();
 }
 
-void TIWLabel::SetBGColor(TIWColor Value) {
-  FBGColor = Value;
-  Invalidate();
-}
+void TIWLabel::SetBGColor(TIWColor Value) { Change(FBGColor, Value); }
 
-void TIWLabel::SetRawText(bool Value) {
-  FRawText = Value;
-  Invalidate();
-}
+void TIWLabel::SetRawText(bool Value) { Change(FRawText, Value); }
 
 std::unique_ptr<TIWHTMLTag> TIWLabel::RenderHTML(TIWCompContext& AContext) {
   auto Tag = TIWHTMLTag::CreateTag("DIV");
@@ -516,34 +504,13 @@ const TClass& TIWCustomEdit::StaticClass() {
   return C;
 }
 
-void TIWCustomEdit::SetText(const std::string& Value) {
-  FText = Value;
-  Invalidate();
-}
-void TIWCustomEdit::SetBGColor(TIWColor Value) {
-  FBGColor = Value;
-  Invalidate();
-}
-void TIWCustomEdit::SetFocusColor(TIWColor Value) {
-  FFocusColor = Value;
-  Invalidate();
-}
-void TIWCustomEdit::SetAlignment(TAlignment Value) {
-  FAlignment = Value;
-  Invalidate();
-}
-void TIWCustomEdit::SetMaxLength(int Value) {
-  FMaxLength = Value;
-  Invalidate();
-}
-void TIWCustomEdit::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  Invalidate();
-}
-void TIWCustomEdit::SetPasswordPrompt(bool Value) {
-  FPasswordPrompt = Value;
-  Invalidate();
-}
+void TIWCustomEdit::SetText(const std::string& Value) { Change(FText, Value); }
+void TIWCustomEdit::SetBGColor(TIWColor Value) { Change(FBGColor, Value); }
+void TIWCustomEdit::SetFocusColor(TIWColor Value) { Change(FFocusColor, Value); }
+void TIWCustomEdit::SetAlignment(TAlignment Value) { Change(FAlignment, Value); }
+void TIWCustomEdit::SetMaxLength(int Value) { Change(FMaxLength, Value); }
+void TIWCustomEdit::SetReadOnly(bool Value) { Change(FReadOnly, Value); }
+void TIWCustomEdit::SetPasswordPrompt(bool Value) { Change(FPasswordPrompt, Value); }
 void TIWCustomEdit::SetFont(const TIWFont& Value) {
   WebFont().Assign(Value);
   Invalidate();

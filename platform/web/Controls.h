@@ -100,6 +100,12 @@ class TIWBaseControl : public TComponent {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The setter of a property that shows: store, then mark the control changed.
+  template <class V>
+  void Change(V& Field, const V& Value) {
+    Field = Value;
+    Invalidate();
+  }
 
  private:
   friend class TIWContainer;
