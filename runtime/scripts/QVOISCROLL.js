@@ -10,7 +10,10 @@
     isIphone = /iphone/i.test(appVersion),
     isIpad = /ipad/i.test(appVersion),
     isAndroid = /android/i.test(appVersion),
-    isTouch = isIphone || isIpad || isAndroid,
+    // Touch is found by feature too: iPadOS asks for desktop pages with a
+    // desktop user agent, and so do touch laptops.
+    hasTouch = 'ontouchstart' in window || navigator.maxTouchPoints > 0,
+    isTouch = isIphone || isIpad || isAndroid || hasTouch,
     START_EVENT = isTouch ? 'touchstart' : 'mousedown',
     MOVE_EVENT = isTouch ? 'touchmove' : 'mousemove',
     END_EVENT = isTouch ? 'touchend' : 'mouseup',
@@ -94,6 +97,16 @@
       that.element.addEventListener(MOVE_EVENT, that, activeListener);
       that.element.addEventListener(END_EVENT, that, false);
     }
+    // A touch screen that is not a phone's usually has a mouse or trackpad beside it.
+    that.withMouse = isTouch && !isIphone && !isAndroid && that.options.desktopCompatibility;
+    if (that.withMouse) {
+      that.element.addEventListener('mousedown', that, false);
+      that.element.addEventListener('mousemove', that, false);
+      that.element.addEventListener('mouseup', that, false);
+    }
+    // The click a browser makes of a mouse drag is no tap on what lay under
+    // it; caught on the window, before any listener of the page's.
+    if (!isTouch || that.withMouse) window.addEventListener('click', that, true);
     if (that.options.checkDOMChanges) that.watchContent();
   }
 
@@ -103,6 +116,19 @@
         case START_EVENT: this.touchStart(e); break;
         case MOVE_EVENT: this.touchMove(e); break;
         case END_EVENT: this.touchEnd(e); break;
+        // Mouse events beside touch ones; those a browser makes up after a
+        // touch are no second gesture.
+        case 'mousedown': if (!this.afterTouch()) this.touchStart(e); break;
+        case 'mousemove': if (!this.afterTouch()) this.touchMove(e); break;
+        case 'mouseup': if (!this.afterTouch()) this.touchEnd(e); break;
+        case 'click':
+          if (!this.element.contains(e.target)) break;
+          if (this.draggedByMouse && !e._fake) {
+            e.preventDefault();
+            e.stopPropagation();
+          }
+          this.draggedByMouse = false;
+          break;
         case 'webkitTransitionEnd':
         case 'transitionend': this.transitionEnd(e); break;
         case 'orientationchange':
@@ -111,11 +137,21 @@
       }
     },
 
+    afterTouch: function () {
+      return this.lastTouch !== undefined && Date.now() - this.lastTouch < 1000;
+    },
+
     // Mutation events no longer fire in current browsers; an observer of
     // the element's children (and of their children, where the list keeps
-    // its rows) brings the same refresh.
+    // its rows) brings the same refresh. A size that changes with no node
+    // added or removed (a row grown, a text changed) refreshes the limits too.
     watchContent: function () {
       var that = this;
+      if (window.ResizeObserver) {
+        that.resizeObserver = new ResizeObserver(function () { that.refreshSoon(); });
+        that.resizeObserver.observe(that.element);
+        that.resizeObserver.observe(that.wrapper);
+      }
       if (!window.MutationObserver) {
         that.element.addEventListener('DOMSubtreeModified', that, false);
         return;
@@ -134,13 +170,18 @@
 
     contentChanged: function () {
       var that = this;
+      that.refreshSoon();
+      if (that.options.topOnDOMChanges && (that.x !== 0 || that.y !== 0)) that.scrollTo(0, 0, '0');
+    },
+
+    refreshSoon: function () {
+      var that = this;
       if (!that.refreshTimer) {
         that.refreshTimer = setTimeout(function () {
           that.refreshTimer = null;
           that.refresh();
         }, 0);
       }
-      if (that.options.topOnDOMChanges && (that.x !== 0 || that.y !== 0)) that.scrollTo(0, 0, '0');
     },
 
     refresh: function () {
@@ -220,6 +261,8 @@
     },
 
     touchStart: function (e) {
+      if (e.changedTouches) this.lastTouch = Date.now();
+      this.draggedByMouse = false;
       var that = this, source = e.srcElement || e.target, tag = source && source.tagName, matrix, point;
 
       // Form fields keep the browser's own touch handling (focus, keyboard,
@@ -240,13 +283,13 @@
       if ((that.options.momentum || that.options.snap) && CSSMatrix) {
         matrix = new CSSMatrix(computedTransform(that.element));
         if (Math.abs(matrix.e - that.x) > 0.5 || Math.abs(matrix.f - that.y) > 0.5) {
-          document.removeEventListener('webkitTransitionEnd', that, false);
+          that.stopWaitingForTransition();
           that.setPosition(matrix.e, matrix.f);
           that.moved = true;
         }
       }
 
-      point = isTouch ? e.changedTouches[0] : e;
+      point = e.changedTouches ? e.changedTouches[0] : e;
       that.touchStartX = point.pageX;
       that.touchStartY = point.pageY;
       that.scrollStartX = that.x;
@@ -259,7 +302,7 @@
     touchMove: function (e) {
       if (!this.scrolling) return;
       var that = this,
-        point = isTouch ? e.changedTouches[0] : e,
+        point = e.changedTouches ? e.changedTouches[0] : e,
         leftDelta = that.scrollX ? point.pageX - that.touchStartX : 0,
         topDelta = that.scrollY ? point.pageY - that.touchStartY : 0,
         newX = that.x + leftDelta,
@@ -292,6 +335,7 @@
     },
 
     touchEnd: function (e) {
+      if (e.changedTouches) this.lastTouch = Date.now();
       // The list sets this page flag while its own click handler runs (and
       // leaves it set when that handler submits the page).
       if (typeof disabletouchend !== 'undefined' && disabletouchend) {
@@ -308,6 +352,7 @@
 
       that.oldDate = that.newDate;
       that.newDate = Date.now();
+      that.draggedByMouse = that.moved && !e.changedTouches;
 
       if (!that.moved) {
         that.resetPosition();
@@ -315,7 +360,7 @@
         // has the browser's own click already: a second one would tick a
         // checkbox twice.
         if (that.newDate - that.oldDate > 350) {
-          if (isTouch && !that.fieldTouched) that.click(e);
+          if (e.changedTouches && !that.fieldTouched) that.click(e);
           return;
         }
       }
@@ -369,11 +414,25 @@
     },
 
     transitionEnd: function (e) {
-      // The scroll bars' own fades and moves end here too; only the
-      // content's move is the end of the animation.
+      // A row's own transition bubbles up here too; only the content's
+      // move is the end of the animation.
       if (e.target !== this.element) return;
-      document.removeEventListener('webkitTransitionEnd', this, false);
+      this.stopWaitingForTransition();
       this.resetPosition();
+    },
+
+    // The end of a glide is heard on the content element in both spellings:
+    // a browser sends the prefixed one only where nothing on its way listens
+    // for the unprefixed one, which a page may well do. The first that
+    // arrives ends the wait.
+    waitForTransition: function () {
+      this.element.addEventListener('transitionend', this, false);
+      this.element.addEventListener('webkitTransitionEnd', this, false);
+    },
+
+    stopWaitingForTransition: function () {
+      this.element.removeEventListener('transitionend', this, false);
+      this.element.removeEventListener('webkitTransitionEnd', this, false);
     },
 
     resetPosition: function () {
@@ -438,7 +497,7 @@
         that.resetPosition();
       } else {
         // The limits are checked again once the animation has ended.
-        document.addEventListener('webkitTransitionEnd', that, false);
+        that.waitForTransition();
       }
     },
 
@@ -496,8 +555,15 @@
       that.element.removeEventListener(START_EVENT, that, false);
       that.element.removeEventListener(MOVE_EVENT, that, false);
       that.element.removeEventListener(END_EVENT, that, false);
-      document.removeEventListener('webkitTransitionEnd', that, false);
+      if (that.withMouse) {
+        that.element.removeEventListener('mousedown', that, false);
+        that.element.removeEventListener('mousemove', that, false);
+        that.element.removeEventListener('mouseup', that, false);
+      }
+      window.removeEventListener('click', that, true);
+      that.stopWaitingForTransition();
       if (that.options.checkDOMChanges) {
+        if (that.resizeObserver) that.resizeObserver.disconnect();
         if (that.observer) that.observer.disconnect();
         else that.element.removeEventListener('DOMSubtreeModified', that, false);
       }
@@ -520,8 +586,9 @@
     that.uid = ++uid;
 
     that.frame = document.createElement('div');
-    that.frame.style.cssText = '-webkit-mask:-webkit-canvas(scrollbar' + that.uid + dir + ');' +
-      'position:absolute;z-index:10;pointer-events:none;overflow:hidden;opacity:0;' +
+    // A plain rounded bar: no CSS canvas mask, which only one engine ever
+    // had and which it is removing.
+    that.frame.style.cssText = 'position:absolute;z-index:10;pointer-events:none;overflow:hidden;opacity:0;' +
       '-webkit-transition-duration:' + (fade ? '300ms' : '0s') + ';-webkit-transition-delay:0s;' +
       '-webkit-transition-property:opacity;' +
       (horizontal ? 'bottom:2px;left:2px;right:7px;height:5px' : 'top:2px;right:2px;bottom:7px;width:5px;');
@@ -543,35 +610,13 @@
     // scroll is the wrapper's length along the bar, size the content's.
     init: function (scroll, size) {
       var that = this, length = that.horizontal ? that.frame.offsetWidth : that.frame.offsetHeight;
-      if (length !== that.maxSize) {
-        that.maxSize = length;
-        // The capsule mask needs a CSS canvas; where there is none (all but
-        // Safari) the bar's own rounded corners shape it.
-        if (document.getCSSCanvasContext) that.drawMask();
-      }
+      that.maxSize = length;
       that.size = Math.max(Math.round(that.maxSize * that.maxSize / size), 6);
       that.maxScroll = that.maxSize - that.size;
       that.toWrapperProp = that.maxScroll / (scroll - size);
       that.bar.style[that.horizontal ? 'width' : 'height'] = that.size + 'px';
     },
 
-    drawMask: function () {
-      var that = this, len = that.maxSize, r = 2.5, ctx = document.getCSSCanvasContext('2d',
-        'scrollbar' + that.uid + that.dir, that.horizontal ? len : 5, that.horizontal ? 5 : len);
-      if (!ctx) return;
-      ctx.clearRect(0, 0, that.horizontal ? len : 5, that.horizontal ? 5 : len);
-      ctx.fillStyle = 'rgb(0,0,0)';
-      ctx.beginPath();
-      if (that.horizontal) {
-        ctx.arc(r, r, r, Math.PI / 2, Math.PI * 3 / 2, false);
-        ctx.arc(len - r, r, r, Math.PI * 3 / 2, Math.PI / 2, false);
-      } else {
-        ctx.arc(r, r, r, Math.PI, 0, false);
-        ctx.arc(r, len - r, r, 0, Math.PI, false);
-      }
-      ctx.closePath();
-      ctx.fill();
-    },
 
     setPosition: function (pos) {
       var that = this;

@@ -2,11 +2,15 @@
 // iPhone's user agent, against the scroll forms of tapkit-test-server: drags
 // and the dead zone, taps and their one click, the double-tap guard, the
 // page flag disabletouchend, form fields, momentum, bounce, the scroll bar,
-// scrollToElement and the refresh when the content changes. Gestures go
-// through the DevTools protocol with each move awaited, as real time passes.
+// scrollToElement, the refresh when the content changes, and the devices of
+// today (touch found by feature, the mouse beside it, the unprefixed
+// transitionend, size changes). Gestures go through the DevTools protocol
+// with each move awaited, as real time passes.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, line, openPhone, screenshot, startServer, tap, touchDrag } from './harness.mjs';
+import {
+  collectConsoleErrors, launchBrowser, line, openPhone, screenshot, startServer, tap, touchDrag,
+} from './harness.mjs';
 
 // The scroll forms' layout: a 400 px wrapper at the page's top left, 100 px
 // of controls, then rows of 44 px.
@@ -31,8 +35,8 @@ after(async () => {
 
 // A fresh phone on a form; every setPosition of the scroller is recorded in
 // window.positions, and the page must log no errors.
-async function onForm(form, fn) {
-  const { context, page, errors } = await openPhone(browser, servers[form].url);
+async function onForm(form, fn, options) {
+  const { context, page, errors } = await openPhone(browser, servers[form].url, options);
   try {
     await page.waitForFunction(() => window.myScroll instanceof window.iScroll);
     await page.evaluate(() => {
@@ -348,6 +352,69 @@ describe('content changes', () => {
       assert.deepEqual(await position(page), { x: 0, y: maxY, shownX: 0, shownY: maxY });
     }));
   }
+});
+
+describe('today\'s devices', () => {
+  const DESKTOP_UA = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 ' +
+    '(KHTML, like Gecko) Version/17.0 Safari/605.1.15';
+
+  test('a touch screen with a desktop user agent (iPadOS asks for desktop pages) scrolls by touch and taps once',
+    () => onForm('scroll', async (page) => {
+      await touchDrag(page, line({ x: 200, y: 300 }, { x: 200, y: 160 }, 14), { stepMs: 30 });
+      await settled(page);
+      assert.ok((await position(page)).y < -100, `the content is at ${(await position(page)).y}`);
+      await page.evaluate(() => myScroll.scrollTo(0, 0, '0'));
+      await quiet(page);
+      await tapAt(page, await centre(page, '#count'));
+      assert.deepEqual(await clickLog(page), ['count:fake']);
+      assert.deepEqual(await page.evaluate(() => window.taps), { count: 1 });
+    }, { userAgent: DESKTOP_UA }));
+
+  test('without touch a mouse drag scrolls, and a click is the browser\'s own', async () => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, userAgent: DESKTOP_UA });
+    try {
+      const page = await context.newPage();
+      const errors = collectConsoleErrors(page);
+      await page.goto(servers.scroll.url);
+      await page.waitForFunction(() => window.myScroll instanceof window.iScroll);
+      await page.mouse.move(200, 350);
+      await page.mouse.down();
+      for (let y = 340; y >= 200; y -= 10) await page.mouse.move(200, y);
+      await page.mouse.up();
+      await settled(page);
+      assert.ok((await position(page)).y < -100, `the content is at ${(await position(page)).y}`);
+      await page.evaluate(() => myScroll.scrollTo(0, 0, '0'));
+      await page.locator('#count').click();
+      assert.deepEqual(await clickLog(page), ['count:native']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a glide past the end settles at the end on a page that also listens for the unprefixed transitionend',
+    () => onForm('scroll', async (page) => {
+      await page.evaluate(() => {
+        window.pageTransitionEnds = 0;
+        document.addEventListener('transitionend', () => { window.pageTransitionEnds += 1; });
+      });
+      await page.evaluate((y) => myScroll.scrollTo(0, y, '0'), MAX_Y + 150);
+      await touchDrag(page, line({ x: 200, y: 350 }, { x: 200, y: 150 }, 5), { stepMs: 0 });
+      assert.ok(await page.evaluate(() => myScroll.y) < MAX_Y, 'the glide overshoots the end');
+      await settled(page);
+      assert.deepEqual(await position(page), { x: 0, y: MAX_Y, shownX: 0, shownY: MAX_Y });
+      assert.ok(await page.evaluate(() => window.pageTransitionEnds) > 0);
+    }));
+
+  test('content that grows or shrinks with no node added or removed moves the limits', () =>
+    onForm('scroll', async (page) => {
+      await page.evaluate(() => { document.getElementById('row5').style.height = '244px'; });
+      await page.waitForFunction((m) => myScroll.maxScrollY === m, MAX_Y - 200);
+      await page.evaluate(() => myScroll.scrollTo(0, myScroll.maxScrollY, '0'));
+      await page.evaluate(() => { document.getElementById('row5').style.height = '44px'; });
+      await page.waitForFunction((m) => myScroll.maxScrollY === m, MAX_Y);
+      assert.deepEqual(await position(page), { x: 0, y: MAX_Y, shownX: 0, shownY: MAX_Y });
+    }));
 });
 
 describe('measurement', () => {
