@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/ZUDErozoButton.h"
+#include "ide/DesignIntf.h"
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
 #include "web/Colors.h"
@@ -28,70 +29,6 @@ constexpr int ExitUsage = 2;
 
 void Usage() {
   std::cerr << "usage: tapkit-preview CLASS OUT.png [--width W --height H] [--set Prop=Value ...] [--disabled]\n";
-}
-
-int64_t NameIndex(const TPropInfo& P, std::string_view Text) {
-  for (size_t I = 0; I < P.Names.size(); ++I)
-    if (SameText(P.Names[I], Text)) return static_cast<int64_t>(I);
-  throw EConvertError("\"" + std::string(Text) + "\" is no value of " + P.Name);
-}
-
-// "[fsBold,fsItalic]", "fsBold,fsItalic", or a bit mask.
-int64_t SetValue(const TPropInfo& P, std::string_view Text) {
-  if (!Text.empty() && Text.front() == '[') Text.remove_prefix(1);
-  if (!Text.empty() && Text.back() == ']') Text.remove_suffix(1);
-  int Number;
-  if (TryStrToInt(Text, Number)) return Number;
-  int64_t Mask = 0;
-  while (!Text.empty()) {
-    const size_t Comma = Text.find(',');
-    std::string_view Item = Text.substr(0, Comma);
-    while (!Item.empty() && Item.front() == ' ') Item.remove_prefix(1);
-    while (!Item.empty() && Item.back() == ' ') Item.remove_suffix(1);
-    if (!Item.empty()) Mask |= int64_t{1} << NameIndex(P, Item);
-    if (Comma == std::string_view::npos) break;
-    Text.remove_prefix(Comma + 1);
-  }
-  return Mask;
-}
-
-TPropValue Convert(const TPropInfo& P, const std::string& Text) {
-  switch (P.Kind) {
-    case TPropKind::Integer: return StrToInt64(Text);
-    case TPropKind::Color: return static_cast<int64_t>(StringToIWColor(Text));
-    case TPropKind::Boolean:
-      if (SameText(Text, "true") || Text == "1") return true;
-      if (SameText(Text, "false") || Text == "0") return false;
-      throw EConvertError("\"" + Text + "\" is no Boolean value for " + P.Name);
-    case TPropKind::Float:
-    case TPropKind::DateTime: return StrToFloat(Text);
-    case TPropKind::String: return Text;
-    case TPropKind::Enum: {
-      int Ordinal;
-      if (TryStrToInt(Text, Ordinal)) return static_cast<int64_t>(Ordinal);
-      return NameIndex(P, Text);
-    }
-    case TPropKind::Set: return SetValue(P, Text);
-    case TPropKind::Object:
-    case TPropKind::Component: break;
-  }
-  throw EConvertError(P.Name + " cannot be set from the command line");
-}
-
-// Walks "Sub.Sub.Prop" through published sub-objects and sets the last one.
-void SetProperty(TPersistent& Root, const std::string& Path, const std::string& Text) {
-  TPersistent* Target = &Root;
-  std::string_view Rest = Path;
-  for (size_t Dot; (Dot = Rest.find('.')) != std::string_view::npos; Rest.remove_prefix(Dot + 1)) {
-    const std::string_view Sub = Rest.substr(0, Dot);
-    const TPropInfo* P = Target->ClassType().FindProperty(Sub);
-    if (!P || P->Kind != TPropKind::Object || !P->Object)
-      throw EConvertError(std::string(Sub) + " is no sub-object of " + Target->ClassName());
-    Target = P->Object(*Target);
-  }
-  const TPropInfo* P = Target->ClassType().FindProperty(Rest);
-  if (!P) throw EConvertError(std::string(Rest) + " is no property of " + Target->ClassName());
-  SetPropValue(*Target, P->Name, Convert(*P, Text));
 }
 
 }  // namespace
@@ -152,7 +89,7 @@ int main(int argc, char** argv) {
     if (!Control) throw EConvertError(ClassName + " is no control");
     if (Width > 0) Control->SetWidth(Width);
     if (Height > 0) Control->SetHeight(Height);
-    for (const auto& [Prop, Value] : Sets) SetProperty(*Control, Prop, Value);
+    for (const auto& [Prop, Value] : Sets) SetPropertyText(*Control, Prop, Value);
     if (Disabled) Control->SetEnabled(false);
     Control->IWPaint();
     Control->Canvas().SaveToPNG(OutFile);

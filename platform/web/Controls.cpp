@@ -299,6 +299,24 @@ const TClass& TIWContainer::StaticClass() {
   return C;
 }
 
+std::vector<TRect> AlignedBounds(const std::vector<TIWBaseControl*>& Controls, int Width, int Height) {
+  const std::vector<TAlignLayout> Layout = LayOut(Controls);
+  std::vector<TRect> Result(Controls.size());
+  for (size_t i = 0; i < Controls.size(); ++i) {
+    const TIWBaseControl& C = *Controls[i];
+    const TAlignLayout& L = Layout[i];
+    switch (C.Align()) {
+      case alNone: Result[i] = Rect(C.Left(), C.Top(), C.Left() + C.Width(), C.Top() + C.Height()); break;
+      case alTop: Result[i] = Rect(0, L.Top, Width, L.Top + C.Height()); break;
+      case alBottom: Result[i] = Rect(0, Height - L.Bottom - C.Height(), Width, Height - L.Bottom); break;
+      case alLeft: Result[i] = Rect(L.Left, L.Top, L.Left + C.Width(), Height - L.Bottom); break;
+      case alRight: Result[i] = Rect(Width - L.Right - C.Width(), L.Top, Width - L.Right, Height - L.Bottom); break;
+      case alClient: Result[i] = Rect(L.Left, L.Top, Width - L.Right, Height - L.Bottom); break;
+    }
+  }
+  return Result;
+}
+
 std::vector<TIWBaseControl*> TIWContainer::ZOrderedControls() const {
   std::vector<TIWBaseControl*> Result = FControls;
   std::stable_sort(Result.begin(), Result.end(),

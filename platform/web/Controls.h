@@ -222,6 +222,11 @@ class TIWContainer : public TIWCustomControl {
   std::vector<TIWBaseControl*> FControls;
 };
 
+// Where each of Controls sits in a Width x Height client area, as the page
+// lays them out: its own bounds, or the place its Align gives it (bars at
+// the edges with full width, client filling what is left).
+std::vector<TRect> AlignedBounds(const std::vector<TIWBaseControl*>& Controls, int Width, int Height);
+
 enum TIWBorderStyle { brsNone, brsSolid, brsDotted, brsDashed, brsInset, brsOutset };
 
 class TIWContainerBorderOptions : public TPersistent {

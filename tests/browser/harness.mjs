@@ -44,15 +44,20 @@ export function testServerBinary() {
   return process.env.TAPKIT_TEST_SERVER || join(ROOT, 'build', 'tests', 'tapkit-test-server');
 }
 
+export function designBinary() {
+  return process.env.TAPKIT_DESIGN || join(ROOT, 'build', 'apps', 'tapkit-design');
+}
+
 export function showcaseBinary() {
   return process.env.TAPKIT_SHOWCASE || join(ROOT, 'build', 'apps', 'tapkit-showcase');
 }
 
 // Starts a server program on a free port and resolves once it accepts
 // connections. stop() ends it; output() is what it printed so far.
-export async function startServer({ binary = testServerBinary(), form, args = [], timeoutMs = 20000 } = {}) {
+// leading goes before the options (a tool's verb and file).
+export async function startServer({ binary = testServerBinary(), form, args = [], leading = [], timeoutMs = 20000 } = {}) {
   if (!executable(binary)) throw new Error(`server program not found: ${binary}`);
-  const argv = ['--port', '0', ...(form ? ['--form', form] : []), ...args];
+  const argv = [...leading, '--port', '0', ...(form ? ['--form', form] : []), ...args];
   const child = spawn(binary, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';

@@ -1,0 +1,122 @@
+// The browser designer in desktop Chromium, as a developer uses it: a
+// control added from the palette, edited in the inspector, dragged, saved;
+// the saved form file served as a page; a refused value.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { collectConsoleErrors, designBinary, launchBrowser, screenshot, startServer } from './harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+async function withDesigner(file, fn) {
+  const server = await startServer({ binary: designBinary(), leading: ['serve', file] });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
+  try {
+    const page = await context.newPage();
+    const errors = collectConsoleErrors(page);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
+    await fn(page);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+}
+
+const state = (page) => page.evaluate(() => tkDesigner.state());
+const idle = (page) => page.evaluate(() => IW.idle());
+
+// Fills an inspector field and leaves it, as a person does.
+async function edit(page, path, value) {
+  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
+  await field.fill(value);
+  await field.press('Enter');
+  await idle(page);
+}
+
+test('a button from the palette, edited, dragged and saved, is served with its caption and color', async () => {
+  const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
+  await withDesigner(file, async (page) => {
+    const tools = await page.locator('.tkd-tool').evaluateAll((els) => els.map((e) => e.title));
+    assert.equal(tools[0], 'TPEXIPhoneButton');
+
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneButton"]').click();
+    const surface = await page.locator('.tkd-surface').boundingBox();
+    await page.mouse.click(surface.x + 40, surface.y + 100);
+    await idle(page);
+    let s = await state(page);
+    assert.equal(s.selected.class, 'TPEXIPhoneButton');
+    assert.deepEqual([s.selected.left, s.selected.top], [40, 100]);
+    const name = s.selected.name;
+
+    await edit(page, 'Caption', 'Pay now');
+    await edit(page, 'Font.Color', 'clWebRed');
+    s = await state(page);
+    assert.equal(s.error, '');
+    assert.equal(s.props.find((r) => r.path === 'Caption').value, 'Pay now');
+
+    // Dragged by its outline 60 px right and 30 px down.
+    const sel = await page.locator('.tkd-sel').boundingBox();
+    await page.mouse.move(sel.x + 10, sel.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(sel.x + 40, sel.y + 25, { steps: 4 });
+    await page.mouse.move(sel.x + 70, sel.y + 40, { steps: 4 });
+    await page.mouse.up();
+    await idle(page);
+    s = await state(page);
+    assert.deepEqual([s.selected.name, s.selected.left, s.selected.top], [name, 100, 130]);
+    await screenshot(page, 'designer');
+
+    await page.locator('.tkd-save').click();
+    await idle(page);
+    assert.match((await state(page)).status, /^Saved /);
+  });
+
+  const saved = JSON.parse(readFileSync(file, 'utf8'));
+  const button = saved.components.find((c) => c.class === 'TPEXIPhoneButton');
+  assert.equal(button.properties.Caption, 'Pay now');
+
+  const server = await startServer({ binary: designBinary(), leading: ['run', file] });
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    const shown = page.getByText('Pay now', { exact: true });
+    await shown.waitFor();
+    assert.equal(await shown.evaluate((e) => getComputedStyle(e).color), 'rgb(255, 0, 0)');
+    const box = await page.locator(`#${button.name.toUpperCase()}`).boundingBox();
+    assert.deepEqual([Math.round(box.x), Math.round(box.y)], [100, 130]);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});
+
+test('a value the property refuses shows its error and changes nothing; undo takes back the last change', async () => {
+  const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
+  await withDesigner(file, async (page) => {
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneOnOffButton"]').click();
+    const surface = await page.locator('.tkd-surface').boundingBox();
+    await page.mouse.click(surface.x + 30, surface.y + 200);
+    await idle(page);
+    const before = await state(page);
+
+    await edit(page, 'Width', 'wide');
+    const refused = await state(page);
+    assert.match(refused.error, /wide/);
+    assert.equal(await page.locator('.tkd-msg.tkd-error').count(), 1);
+    assert.deepEqual(refused.props, before.props);
+    assert.equal(refused.image, before.image);
+
+    await edit(page, 'Left', '120');
+    assert.equal((await state(page)).selected.left, 120);
+    await page.locator('.tkd-undo').click();
+    await idle(page);
+    assert.equal((await state(page)).selected.left, 30);
+  });
+});
