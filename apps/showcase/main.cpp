@@ -2,9 +2,12 @@
 // and a footer frame the pages (one file each under pages/); the footer's
 // arrows turn them in place and every event lands in the log.
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "Showcase.h"
+#include "rtl/Streaming.h"
 
 namespace showcase {
 
@@ -119,13 +122,54 @@ void TShowcaseForm::Log(const std::string& Line) {
 
 }  // namespace showcase
 
+namespace {
+
+std::string ReadFile(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary);
+  if (!In) throw tapkit::Exception("cannot read " + FileName);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+}  // namespace
+
+// Besides the server's options: --form-file FILE starts every session's form
+// from a form file (one the designer saved, say) read over the built one;
+// --save-form FILE writes the built form to FILE and exits.
 int main(int argc, char** argv) {
   try {
-    tapkit::TIWServer Server(argc, argv);
+    std::string FormFile, SaveForm;
+    std::vector<char*> ServerArgs{argv[0]};
+    for (int I = 1; I < argc; ++I) {
+      const std::string A = argv[I];
+      if ((A == "--form-file" || A == "--save-form") && I + 1 < argc)
+        (A == "--form-file" ? FormFile : SaveForm) = argv[++I];
+      else
+        ServerArgs.push_back(argv[I]);
+    }
+    if (!SaveForm.empty()) {
+      tapkit::TIWApplication App("design", "design");
+      tapkit::TIWApplication::TBinding Bound(&App);
+      showcase::TShowcaseForm Form(&App);
+      std::ofstream(SaveForm, std::ios::binary) << tapkit::WriteComponentsToJSON(Form);
+      return 0;
+    }
+
+    tapkit::TIWServer Server(static_cast<int>(ServerArgs.size()), ServerArgs.data());
     // The icons are compiled in; --static adds a folder of the site's own.
     for (const char* Icon : {"previous", "next", "star", "arrow"})
       tapkit::TIWServerInternalFiles::Add(std::string("SHOWCASE_") + Icon, std::string("/") + Icon + ".svg");
-    Server.SetMainForm<showcase::TShowcaseForm>();
+    if (FormFile.empty()) {
+      Server.SetMainForm<showcase::TShowcaseForm>();
+    } else {
+      const std::string Json = ReadFile(FormFile);
+      Server.SetFormFactory([Json](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
+        auto* Form = new showcase::TShowcaseForm(&App);
+        tapkit::ReadComponentsFromJSON(*Form, Json);
+        return Form;
+      });
+    }
     return Server.Run();
   } catch (const std::exception& E) {
     std::cerr << "tapkit-showcase: " << E.what() << "\n";

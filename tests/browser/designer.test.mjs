@@ -3,10 +3,13 @@
 // the saved form file served as a page; a refused value.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { collectConsoleErrors, designBinary, launchBrowser, screenshot, startServer } from './harness.mjs';
+import {
+  collectConsoleErrors, designBinary, launchBrowser, screenshot, showcaseBinary, startServer,
+} from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -119,4 +122,27 @@ test('a value the property refuses shows its error and changes nothing; undo tak
     await idle(page);
     assert.equal((await state(page)).selected.left, 30);
   });
+});
+
+test('the showcase written to a form file and read back serves the same page, byte for byte', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tapkit-showcase-'));
+  const file = join(dir, 'showcase.json');
+  const saved = spawnSync(showcaseBinary(), ['--save-form', file]);
+  assert.equal(saved.status, 0, String(saved.stderr));
+
+  // The session's token is the one part of a page that differs by session.
+  const page = async (args) => {
+    const server = await startServer({ binary: showcaseBinary(), args });
+    try {
+      const res = await fetch(server.url + '/');
+      assert.equal(res.status, 200);
+      return (await res.text()).replace(/name="IW_Token"[^>]*value="[^"]*"/, 'name="IW_Token" value=""');
+    } finally {
+      await server.stop();
+    }
+  };
+  const built = await page([]);
+  const read = await page(['--form-file', file]);
+  assert.ok(built.includes('ASYNCBUTTON'));
+  assert.equal(read, built);
 });
