@@ -60,8 +60,7 @@ async function withPhone(fn, { permitted = true, maps = standIn('OK', 'Pariser P
   try {
     await page.goto(server.url);
     await fn({ page, context, scripts });
-    // The unreachable service's failed load is the one error the page may show.
-    assert.deepEqual(errors.filter((e) => !(maps === 'down' && e.includes(HOST))), []);
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }
