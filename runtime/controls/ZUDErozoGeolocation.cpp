@@ -48,7 +48,7 @@ TPEXIPhoneGeolocation::~TPEXIPhoneGeolocation() = default;
 const TClass& TPEXIPhoneGeolocation::StaticClass() {
   using T = TPEXIPhoneGeolocation;
   static const TClass C("TPEXIPhoneGeolocation", &TIWControl::StaticClass(),
-                        TPropList<T>().Integer("TimeOut", &T::TimeOut, &T::SetTimeOut),
+                        TPropList<T>().Integer("TimeOut", &T::TimeOut, &T::SetTimeOut, 5000),
                         [](TComponent* O) -> TComponent* { return new TPEXIPhoneGeolocation(O); });
   return C;
 }

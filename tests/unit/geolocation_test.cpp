@@ -68,6 +68,7 @@ TEST_F(Geolocation, Defaults) {
   const TClass& C = TPEXIPhoneGeolocation::StaticClass();
   ASSERT_EQ(C.OwnProperties().size(), 1u);
   EXPECT_EQ(C.OwnProperties()[0].Name, "TimeOut");
+  EXPECT_EQ(C.OwnProperties()[0].Default, TPropValue(int64_t{5000}));
   std::unique_ptr<TComponent> Made(CreateComponent("TPEXIPhoneGeolocation", nullptr));
   ASSERT_NE(Made, nullptr);
 }
