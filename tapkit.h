@@ -16,7 +16,12 @@
 
 #include "base/ZUdErozoBase.h"
 #include "controls/ZUDErozoButton.h"
+#include "controls/ZUDErozoEmailLabel.h"
 #include "controls/ZUDErozoFooter.h"
+#include "controls/ZUDErozoGeolocation.h"
 #include "controls/ZUDErozoHeader.h"
+#include "controls/ZUDErozoLocationLabel.h"
 #include "controls/ZUDErozoOnOffButton.h"
+#include "controls/ZUDErozoPhoneLabel.h"
+#include "controls/ZUDErozoSMSLabel.h"
 #include "controls/ZUDErozoStyle.h"

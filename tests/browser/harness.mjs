@@ -103,6 +103,9 @@ export async function launchBrowser() {
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    // Pages may name outside hosts (a maps script, say): no name resolves,
+    // so nothing leaves the machine unless a test's route stands in for it.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1, EXCLUDE [::1]',
   ];
   // Chromium refuses to start its sandbox as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -144,12 +147,15 @@ export function recordEvents(page) {
 }
 
 // The browser asks for /favicon.ico on its own; its 404 is no page error.
+// Nor is a failed load from an outside host, which no test browser reaches.
+const LOOPBACK = new Set(['127.0.0.1', 'localhost', '[::1]']);
 export function collectConsoleErrors(page) {
   const errors = [];
   page.on('console', (msg) => {
     if (msg.type() !== 'error') return;
     const { url } = msg.location();
     if (url && new URL(url).pathname === '/favicon.ico') return;
+    if (url && msg.text().startsWith('Failed to load resource') && !LOOPBACK.has(new URL(url).hostname)) return;
     errors.push(url && msg.text().startsWith('Failed to load resource') ? `${msg.text()}: ${url}` : msg.text());
   });
   page.on('pageerror', (e) => { errors.push(String(e)); });

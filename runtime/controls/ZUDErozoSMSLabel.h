@@ -1,0 +1,34 @@
+// A link that opens the phone's message composer on a number ("sms:").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/ZUdErozoLinkLabel.h"
+
+namespace tapkit {
+
+class TPEXIPhoneSMSLabel : public TPEXIPhoneLinkLabel {
+ public:
+  explicit TPEXIPhoneSMSLabel(TComponent* AOwner);
+  ~TPEXIPhoneSMSLabel() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  // Goes into the link after "sms:" as it stands, unencoded; HTMLEncode a
+  // number that users typed, since an empty caption shows it as markup.
+  const std::string& SMSNumber() const { return FSMSNumber; }
+  void SetSMSNumber(const std::string& Value);
+
+  std::string GetHref() const override;
+
+ protected:
+  const std::string& AddressText() const override { return FSMSNumber; }
+  std::string_view UpdateTypeName() const override { return "TPEXIPHONESMSLABEL"; }
+
+ private:
+  std::string FSMSNumber;
+};
+
+}  // namespace tapkit

@@ -1,0 +1,90 @@
+// The phone, SMS, e-mail and location labels in a real browser, on the test
+// server's "labels" form: each is a link a finger can reach, carrying its
+// address and showing its text; an asynchronous update rewrites both.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, startServer, tap, withPhone as runOnPhone } from './harness.mjs';
+
+let browser;
+let server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer({ form: 'labels' });
+});
+after(async () => {
+  await server?.stop();
+  await browser?.close();
+});
+
+const withPhone = (fn) => runOnPhone(browser, server.url, fn);
+
+// What each link shows and where it points, as the page has it.
+const links = (page) => page.evaluate(() => Object.fromEntries(
+  ['PHONE', 'SMS', 'MAIL', 'WHERE'].map((id) => {
+    const a = document.getElementById(id);
+    return [id, { tag: a.tagName, text: a.textContent.trim(), html: a.innerHTML.trim(), href: a.getAttribute('href') }];
+  })));
+
+// Taps a link and answers which address the tap would have opened; the
+// page stays put (the dialler and the others are not there to open).
+async function tapLink(page, id) {
+  await page.evaluate(() => {
+    window.opened = null;
+    document.addEventListener('click', (e) => {
+      const a = e.target.closest('a');
+      if (a) window.opened = a.href;
+      e.preventDefault();
+    }, { once: true });
+  });
+  await tap(page.locator(`#${id}`));
+  await page.waitForFunction(() => window.opened !== null);
+  return page.evaluate(() => window.opened);
+}
+
+describe('link labels', () => {
+  test('each link carries its address and shows its text', () => withPhone(async ({ page }) => {
+    assert.deepEqual(await links(page), {
+      PHONE: { tag: 'A', text: 'Call us', html: 'Call <b>us</b>', href: 'tel:+1 555 0100' },
+      SMS: { tag: 'A', text: '+1 555 0199', html: '+1 555 0199', href: 'sms:+1 555 0199' },
+      MAIL: {
+        tag: 'A', text: 'Email', html: 'Email',
+        href: 'mailto:team@example.com?cc=boss@example.com&subject=Q&A&body=Hello,%0Asee you%0A',
+      },
+      WHERE: { tag: 'A', text: 'Route', html: 'Route', href: 'https://maps.google.com/maps?saddr=Berlin&daddr=Potsdam' },
+    });
+    // Placed where the form puts them, the e-mail label on its background.
+    const boxes = await page.evaluate(() => ['PHONE', 'MAIL'].map((id) => {
+      const el = document.getElementById(id);
+      const r = el.getBoundingClientRect();
+      return { top: r.top, left: r.left, width: r.width, bg: getComputedStyle(el).backgroundColor };
+    }));
+    assert.deepEqual(boxes[0], { top: 10, left: 10, width: 300, bg: 'rgba(0, 0, 0, 0)' });
+    assert.deepEqual(boxes[1], { top: 90, left: 10, width: 300, bg: 'rgb(255, 240, 224)' });
+
+    assert.equal(await tapLink(page, 'PHONE'), 'tel:+1 555 0100');
+    assert.equal(await tapLink(page, 'SMS'), 'sms:+1 555 0199');
+    assert.equal(await tapLink(page, 'MAIL'),
+      'mailto:team@example.com?cc=boss@example.com&subject=Q&A&body=Hello,%0Asee%20you%0A');
+    assert.equal(await tapLink(page, 'WHERE'), 'https://maps.google.com/maps?saddr=Berlin&daddr=Potsdam');
+  }));
+
+  test('an asynchronous update rewrites text and address in place', () => withPhone(async ({ page }) => {
+    await page.evaluate(() => { window.samePage = true; });
+    await tap(page.locator('#CHANGE'));
+    await page.waitForFunction(() => document.getElementById('PHONE').getAttribute('href') !== 'tel:+1 555 0100');
+    assert.deepEqual(await links(page), {
+      PHONE: { tag: 'A', text: '+44 20 7946 0000', html: '+44 20 7946 0000', href: 'tel:+44 20 7946 0000' },
+      SMS: { tag: 'A', text: 'Text "me"', html: 'Text "me"', href: 'sms:+1 555 0199' },
+      MAIL: {
+        tag: 'A', text: 'Email', html: 'Email',
+        href: 'mailto:team@example.com?cc=boss@example.com&body=Only line%0A',
+      },
+      // The start by coordinates now; without a caption or a place text
+      // the link shows nothing, yet keeps its box.
+      WHERE: { tag: 'A', text: '', html: '', href: 'https://maps.google.com/maps?saddr=52.5, -13.25&daddr=Potsdam' },
+    });
+    assert.equal(await page.evaluate(() => window.samePage), true);
+    assert.equal(await tapLink(page, 'PHONE'), 'tel:+44 20 7946 0000');
+    assert.equal(await tapLink(page, 'WHERE'), 'https://maps.google.com/maps?saddr=52.5,%20-13.25&daddr=Potsdam');
+  }));
+});
