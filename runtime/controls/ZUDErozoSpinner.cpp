@@ -293,8 +293,18 @@ void TPEXIPhoneSpinner::SetTime(TTime Value) {
 }
 
 void TPEXIPhoneSpinner::SetTimeFormat(TPEXTimeFormat Value) {
+  const bool Switched = Value != FTimeFormat;
   FTimeFormat = Value;
   UpdateSlots(false);
+  // The hour items stand for other hours in the other format: the hour and
+  // AM/PM wheels follow Time rather than keep an index that now shows
+  // another hour, or none.
+  if (Switched && (FMode == smTimeHMS || FMode == smTimeHM)) {
+    const int Hour = DecodeDateTime(FTime).Hour;
+    if (TIPhoneSpinnerSlot* S = SlotAt(FSlots, 0)) S->FSelectedIndex = Value == tm12Hour ? (Hour + 11) % 12 : Hour;
+    if (TIPhoneSpinnerSlot* S = Value == tm12Hour ? SlotAt(FSlots, AmPmIndex(FMode)) : nullptr)
+      S->FSelectedIndex = Hour >= 12 ? 1 : 0;
+  }
   Invalidate();
 }
 
@@ -370,10 +380,7 @@ void TPEXIPhoneSpinner::UpdateSlots(bool Select) {
     // after the mode's wheels, so that switching the format keeps working.
     const int At = AmPmIndex(FMode);
     TIPhoneSpinnerSlot* S = SlotAt(FSlots, At);
-    if (!S && FSlots.Count() == At) {
-      S = FSlots.Add();
-      if (!Select) S->FSelectedIndex = T.Hour >= 12 ? 1 : 0;
-    }
+    if (!S && FSlots.Count() == At) S = FSlots.Add();
     if (S) {
       S->FAlignment = taCenter;
       FillAmPm(S->FItems);
