@@ -66,7 +66,7 @@ test('the date and time pickers show the server\'s Date and Time after each stop
   await screenshot(page, 'showcase-pickers');
 }));
 
-test('the custom wheels: the server sees each selection and can move the wheels back', () => withPhone(async ({ page }) => {
+test('the custom wheels: the server sees each selection', () => withPhone(async ({ page }) => {
   await turnTo(page, 'WHEELSPAGE');
   assert.equal(await state(page, 'FRUIT'), 'Cherry');
   assert.equal(await state(page, 'SIZE'), 'Medium');
@@ -77,11 +77,4 @@ test('the custom wheels: the server sees each selection and can move the wheels 
   assert.equal(await page.evaluate(() => window.lastWheelText), 'Large');
   assert.equal(await firstLog(page), 'OrderPicker: Size is now Large');
   await screenshot(page, 'showcase-wheels');
-
-  await tap(page.locator('#RESETORDER'));
-  await idle(page);
-  assert.equal(await state(page, 'FRUIT'), 'Cherry');
-  const ys = await page.evaluate(() => [...document.querySelectorAll('#ORDERPICKERsw-slots ul')]
-    .map((ul) => new DOMMatrixReadOnly(getComputedStyle(ul).transform).m42));
-  assert.deepEqual(ys, [-3 * 44, -1 * 44]);
 }));

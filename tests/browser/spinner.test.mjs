@@ -58,11 +58,29 @@ async function atRest(page, name) {
   }, name, { polling: 50 });
 }
 
-// A slow drag by dy pixels: short moves spread over more than the 80 ms
-// speed window, so that the wheel snaps instead of being thrown.
+// A touch gesture along points whose events carry their own time stamps,
+// msApart each: the wheel script times a throw by the events' time stamps,
+// so the gesture is the same however busy the machine is.
+async function gesture(page, points, msApart) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const base = Date.now() / 1000;
+    const at = ({ x, y }) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+    const send = (type, i, touchPoints) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp: base + (i * msApart) / 1000 });
+    await send('touchStart', 0, at(points[0]));
+    for (let i = 1; i < points.length; i++) await send('touchMove', i, at(points[i]));
+    await send('touchEnd', points.length, []);
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// A slow drag by dy pixels: 4 px moves 30 ms apart, so that no 80 ms of it
+// covers two thirds of an item and the wheel snaps instead of being thrown.
 async function slowDrag(page, from, dy) {
   const steps = Math.max(2, Math.ceil(Math.abs(dy) / 4));
-  await touchDrag(page, line(from, { x: from.x, y: from.y + dy }, steps), { stepMs: 30 });
+  await gesture(page, line(from, { x: from.x, y: from.y + dy }, steps), 30);
 }
 
 const scrolledTo = (page) => page.evaluate(() => window.scrollY);
@@ -75,16 +93,16 @@ describe('turning a wheel', () => {
     assert.deepEqual(start.map((w) => w.y), [-30 * CELL, -2 * CELL, -6 * CELL]);
     assert.deepEqual(start.map((w) => w.classes), ['sw-0 sw-', 'sw-1 sw-', 'sw-2 sw-']);
 
-    // 90 px down in three quick moves, then let go: a throw towards the first days.
+    // 40 px down in 80 ms, then let go: 0.5 px/ms throws the wheel another
+    // 2 * 0.5^2 / 0.003 = 167 px, to -1113, which snaps to -1100: day 26.
     const p = await wheelPoint(page, 'DATESPINNER', 0);
-    await touchDrag(page, line(p, { x: p.x, y: p.y + 90 }, 3), { stepMs: 0 });
+    await gesture(page, line(p, { x: p.x, y: p.y + 40 }, 4), 16);
     await page.waitForFunction(() => FindElem('DATESPINNER').value !== '');
     await atRest(page, 'DATESPINNER');
 
     const [day] = await wheels(page, 'DATESPINNER');
-    assert.ok(day.y % CELL === 0, `rests on a whole item, not at ${day.y}`);
-    const index = -day.y / CELL;
-    assert.ok(index < 27 && index >= 0, `thrown well past the 90 px of the drag, not to day ${index + 1}`);
+    assert.equal(day.y, -25 * CELL);
+    const index = 25;
     assert.equal(await field(page, 'DATESPINNER'), `${index}^2^6`);
     assert.deepEqual(await page.evaluate(() => window.stops), [[0, String(index), String(index + 1)]]);
 

@@ -1,6 +1,5 @@
 // A picker of the developer's own wheels: a fruit and a size, each in its
-// own colors, with the server's selection shown after every stop and a
-// button that moves the wheels from the server.
+// own colors, with the server's selection shown after every stop.
 #include "../Showcase.h"
 
 namespace showcase {
@@ -33,14 +32,6 @@ class TCustomSpinnerPage : public TShowcasePage {
     FSpinner->OnAsyncScrolled = [this](TObject*, TStringList&, int Slot, int Selected) {
       const TIPhoneSpinnerSlot& W = *FSpinner->Slots().Items(Slot);
       FForm->Log("OrderPicker: " + W.Name() + " is now " + W.Items()[Selected]);
-      ShowState();
-    };
-
-    TPEXIPhoneButton* Reset = Form.AddButton("ResetOrder", "Reset to Cherry, Medium", Page, 10, 296, 220);
-    Reset->OnAsyncButtonClick = [this](TObject*, TStringList&) {
-      FSpinner->Slots().Items(0)->SetSelectedIndex(3);
-      FSpinner->Slots().Items(1)->SetSelectedIndex(1);
-      FForm->Log("ResetOrder: wheels moved by the server");
       ShowState();
     };
 
