@@ -24,4 +24,5 @@
 #include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoPhoneLabel.h"
 #include "controls/ZUDErozoSMSLabel.h"
+#include "controls/ZUDErozoSpinner.h"
 #include "controls/ZUDErozoStyle.h"
