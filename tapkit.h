@@ -18,5 +18,7 @@
 #include "controls/ZUDErozoButton.h"
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoHeader.h"
+#include "controls/ZUDErozoMenu.h"
 #include "controls/ZUDErozoOnOffButton.h"
+#include "controls/ZUDErozoScrollRegion.h"
 #include "controls/ZUDErozoStyle.h"
