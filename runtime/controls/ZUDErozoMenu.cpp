@@ -322,7 +322,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
 
   Out.append("#");
   Out.append(H);
-  Out.append(" div.menuButton, #");
+  Out.append(" div.menuButton, ");
   RuleHead(" div.menuButtonSel {");
   Out.append(
       " cursor: default;\r height: 100%;\r width: 100%;\r -webkit-tap-highlight-color: rgba(0,0,0,0);\r"
@@ -332,7 +332,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
 
   Out.append("#");
   Out.append(H);
-  Out.append(" div.menuButton img, #");
+  Out.append(" div.menuButton img, ");
   RuleHead(" div.menuButtonSel img{");
   Out.append(" padding-top:5px;padding-bottom:0px;\r}\r");
 
