@@ -294,6 +294,10 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
   Out.append(H);
   Out.append("Init, false);\r");
+  // The cells' width follows the window's, which may change without a turn.
+  Out.append("if ('onorientationchange' in window) window.addEventListener('resize', ");
+  Out.append(H);
+  Out.append("Init, false);\r");
   // Init first runs before the images have loaded and so have their size;
   // once they have, the badges are placed again.
   Out.append("window.addEventListener('load', ");

@@ -78,6 +78,16 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& A
   Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
   Out.append(H);
   Out.append("setHeight, false);\r");
+  // Where the page has orientation events, a window resized without turning
+  // (split screen, a desktop window, an emulated phone) must refit as well,
+  // and the scroller must take the new frame size.
+  Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
+  Out.append(H);
+  Out.append("setHeight(); if (");
+  Out.append(H);
+  Out.append("myScroll) ");
+  Out.append(H);
+  Out.append("myScroll.refresh(); }, false);\r");
   // Document touch listeners are passive unless they say otherwise, and a
   // passive one cannot keep the page from scrolling.
   Out.append("document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});\r");

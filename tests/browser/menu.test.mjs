@@ -112,6 +112,15 @@ describe('badges', () => {
     assertAtCorner(await badge(page, 'SUBMITMENU', 1), 'new');
     assert.equal((await badge(page, 'ASYNCMENU', 1)).shown, false);
     assert.equal((await badge(page, 'ASYNCMENU', 2)).shown, false);
+
+    // Wider cells after the window grows: the badges follow their images.
+    await page.setViewportSize({ width: 600, height: 844 });
+    await page.waitForFunction(() => {
+      const b = document.getElementById('ASYNCMENUInd0').getBoundingClientRect();
+      return Math.abs(b.left + b.width / 2 - document.getElementById('ASYNCMENUImg0').getBoundingClientRect().right) <= 1.5;
+    });
+    assertAtCorner(await badge(page, 'ASYNCMENU', 0), '0');
+    assertAtCorner(await badge(page, 'SUBMITMENU', 1), 'new');
   }));
 
   test('that the server changes or shows appear in place', () => withPhone(async ({ page }) => {
