@@ -5,17 +5,18 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
 let server;
+let showcase;
 before(async () => {
   browser = await launchBrowser();
-  server = await startServer({ form: 'menu' });
+  [server, showcase] = await Promise.all([startServer({ form: 'menu' }), startServer({ binary: showcaseBinary() })]);
 });
 after(async () => {
-  await server?.stop();
+  await Promise.all([server?.stop(), showcase?.stop()]);
   await browser?.close();
 });
 
@@ -132,5 +133,31 @@ describe('badges', () => {
     }
     assert.equal((await badge(page, 'ASYNCMENU', 1)).shown, false);
     await screenshot(page, 'menu-badges');
+  }));
+});
+
+describe('the showcase\'s menu page', () => {
+  const visible = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
+
+  test('selects tabs on the server and shows the badges it sets', () => runOnPhone(browser, showcase.url, async ({ page }) => {
+    for (let turns = 0; !(await visible(page, 'MENUPAGE')); turns++) {
+      assert.ok(turns < 20, 'the menu page is reached by the footer');
+      await tap(page.locator('#FOOTER img').last());
+      await idle(page);
+    }
+    assertAtCorner(await badge(page, 'TABMENU', 1), '1');
+    assertAtCorner(await badge(page, 'TABMENU', 3), '2');
+
+    await tap(page.locator('#TABMENU1'));
+    await idle(page);
+    assert.equal(await page.locator('#MENUSTATE').textContent(), 'Server: selected tab 1 (Recents)');
+    assert.equal(await page.locator('#LOG .logline').first().textContent(), 'TabMenu: Recents (tab 1)');
+    assert.equal((await badge(page, 'TABMENU', 1)).shown, false, 'a tab read clears its badge');
+
+    await tap(page.locator('#NEWMAILBUTTON'));
+    await idle(page);
+    assertAtCorner(await badge(page, 'TABMENU', 3), '3');
+    assert.deepEqual((await tabs(page, 'TABMENU')).classes, ['menuButton', 'menuButtonSel', 'menuButton', 'menuButton']);
+    await screenshot(page, 'showcase-menu');
   }));
 });

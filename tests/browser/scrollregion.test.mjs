@@ -6,18 +6,21 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, screenshot, startServer, tap, touchDrag, withPhone,
+  launchBrowser, line, screenshot, showcaseBinary, startServer, tap, touchDrag, withPhone,
 } from './harness.mjs';
 
 let browser;
 let narrow;
 let wide;
+let showcase;
 before(async () => {
   browser = await launchBrowser();
-  [narrow, wide] = await Promise.all([startServer({ form: 'scrollregion' }), startServer({ form: 'scrollregionwide' })]);
+  [narrow, wide, showcase] = await Promise.all([
+    startServer({ form: 'scrollregion' }), startServer({ form: 'scrollregionwide' }),
+    startServer({ binary: showcaseBinary() })]);
 });
 after(async () => {
-  await Promise.all([narrow?.stop(), wide?.stop()]);
+  await Promise.all([narrow?.stop(), wide?.stop(), showcase?.stop()]);
   await browser?.close();
 });
 
@@ -25,23 +28,24 @@ const idle = (page) => page.evaluate(() => IW.idle());
 const serverLog = async (page) => (await page.locator('#LOG').textContent()).trim();
 
 // The scroller's position once it has come to rest (no transition running).
-async function rest(page) {
-  let last = null;
-  await page.waitForFunction(() => {
-    const s = window.SCROLLmyScroll;
+async function rest(page, h = 'SCROLL') {
+  await page.waitForFunction((name) => {
+    const s = window[`${name}myScroll`];
     const m = new DOMMatrixReadOnly(getComputedStyle(s.element).transform);
     return Math.abs(m.m41 - s.x) < 0.5 && Math.abs(m.m42 - s.y) < 0.5 && !s.scrolling;
-  });
-  last = await page.evaluate(() => ({ x: SCROLLmyScroll.x, y: SCROLLmyScroll.y, pageY: window.scrollY, pageX: window.scrollX }));
-  return last;
+  }, h);
+  return page.evaluate((name) => {
+    const s = window[`${name}myScroll`];
+    return { x: s.x, y: s.y, pageY: window.scrollY, pageX: window.scrollX };
+  }, h);
 }
 
 // The scroll script takes a tap within 350 ms of the last touch end (or of
 // its creation) for the second tap of a double tap: wait that out first.
-const tapReady = (page) => page.waitForFunction(() => Date.now() - SCROLLmyScroll.newDate > 400);
+const tapReady = (page, h) => page.waitForFunction((name) => Date.now() - window[`${name}myScroll`].newDate > 400, h);
 
-async function tapInRegion(page, locator) {
-  await tapReady(page);
+async function tapInRegion(page, locator, h = 'SCROLL') {
+  await tapReady(page, h);
   await tap(locator);
 }
 
@@ -139,5 +143,40 @@ describe('a scroll region with horizontal scrolling', () => {
     assert.ok(moved.x < -100, `the content moved sideways to ${moved.x}`);
     assert.ok(moved.y < -50, `and up to ${moved.y}`);
     assert.deepEqual([moved.pageX, moved.pageY], [0, 0]);
+  }));
+});
+
+describe('the showcase\'s scroll region page', () => {
+  const visible = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
+
+  test('scrolls its form into view, takes the typing and sends it', () => withPhone(browser, showcase.url, async ({ page }) => {
+    for (let turns = 0; !(await visible(page, 'SCROLLREGIONPAGE')); turns++) {
+      assert.ok(turns < 20, 'the scroll region page is reached by the footer');
+      await tap(page.locator('#FOOTER img').last());
+      await idle(page);
+    }
+    const h = 'FORMSCROLL';
+    await tapInRegion(page, page.locator('#SCROLLNAME'), h);
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'SCROLLNAME');
+    await page.keyboard.type('Ann');
+
+    // Focusing a field may bring it into view by a pixel; dragging must not move the page.
+    const pageBefore = await page.evaluate(() => [window.scrollX, window.scrollY]);
+    const frame = await page.locator('#FORMSCROLL').boundingBox();
+    const log = await page.locator('#LOG').boundingBox();
+    const x = frame.x + frame.width / 2;
+    await touchDrag(page, line({ x, y: log.y - 20 }, { x, y: frame.y + 20 }, 20), { stepMs: 20 });
+    const moved = await rest(page, h);
+    assert.ok(moved.y < -100, `the form moved up to ${moved.y}`);
+    assert.deepEqual([moved.pageX, moved.pageY], pageBefore);
+    const send = await page.locator('#SCROLLSENDBUTTON').boundingBox();
+    assert.ok(send.y + send.height <= log.y, 'Send is above the event log');
+
+    await tapInRegion(page, page.locator('#SCROLLSENDBUTTON'), h);
+    await idle(page);
+    assert.equal(await page.locator('#LOG .logline').first().textContent(), 'Sent: Name=Ann');
+    const top = await rest(page, h);
+    assert.deepEqual([top.x, top.y], [0, 0]);
+    await screenshot(page, 'showcase-scrollregion');
   }));
 });
