@@ -108,7 +108,14 @@ describe('tapping a tab', () => {
 });
 
 describe('badges', () => {
-  test('sit at their images\' top right corners, hidden ones stay hidden', () => withPhone(async ({ page }) => {
+  test('sit at their images\' top right corners, hidden ones stay hidden', () => runOnPhone(browser, null, async ({ page }) => {
+    // Images that arrive after the page has run its init code: the badges
+    // are placed again once the images have their size.
+    await page.route((url) => url.pathname.startsWith('/menu/'), async (route) => {
+      await new Promise((done) => { setTimeout(done, 300); });
+      await route.continue();
+    });
+    await page.goto(server.url);
     assertAtCorner(await badge(page, 'ASYNCMENU', 0), '0');
     assertAtCorner(await badge(page, 'SUBMITMENU', 1), 'new');
     assert.equal((await badge(page, 'ASYNCMENU', 1)).shown, false);

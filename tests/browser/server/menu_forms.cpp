@@ -3,6 +3,7 @@
 // page. Every event writes the server's SelectedIndex of both menus into
 // the label LOG. The async menu's first button counts the server's taps in
 // its badge, and the third one's hidden badge is shown on the first tap.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,32 @@ using namespace tapkit;
 
 namespace {
 
-// A square image of the given size and color, loaded like any other.
-std::string Icon(int Size, const char* Color) {
-  const std::string S = std::to_string(Size);
-  return "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='" + S + "' height='" + S +
-         "'%3E%3Crect width='" + S + "' height='" + S + "' fill='%23" + Color + "'/%3E%3C/svg%3E";
+// Square images served by the server like any site's own, so that a test
+// can hold them back and see the badges placed once they have loaded.
+struct TIcon {
+  const char* Name;
+  int Size;
+  const char* Color;
+};
+constexpr TIcon kIcons[] = {{"blue", 30, "3478f6"},  {"yellow", 30, "ffcc00"}, {"green", 30, "34c759"},
+                            {"red", 24, "ff3b30"},   {"grey", 30, "8e8e93"}};
+
+std::string Icon(const char* Name) {
+  static const bool Served = [] {
+    static std::vector<std::string> Data;
+    Data.reserve(std::size(kIcons));
+    for (const TIcon& I : kIcons) {
+      const std::string S = std::to_string(I.Size);
+      Data.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + S + "\" height=\"" + S +
+                     "\"><rect width=\"" + S + "\" height=\"" + S + "\" fill=\"#" + I.Color + "\"/></svg>");
+      const std::string Resource = std::string("TEST_MENU_") + I.Name;
+      RegisterResource(Resource, Data.back(), "image/svg+xml");
+      TIWServerInternalFiles::Add(Resource, std::string("/menu/") + I.Name + ".svg");
+    }
+    return true;
+  }();
+  (void)Served;
+  return std::string("/menu/") + Name + ".svg";
 }
 
 class TMenuForm : public TIWAppForm {
@@ -29,9 +51,9 @@ class TMenuForm : public TIWAppForm {
     FAsync = new TPEXIPhoneMenu(this);
     FAsync->SetName("AsyncMenu");
     FAsync->SetParent(this);
-    AddItem(FAsync, "Inbox", Icon(30, "3478f6"), Icon(30, "ffcc00"), "0", true);
-    AddItem(FAsync, "Sent", Icon(30, "34c759"), "", "", false);
-    AddItem(FAsync, "Later", Icon(24, "ff3b30"), "", "9", false);
+    AddItem(FAsync, "Inbox", Icon("blue"), Icon("yellow"), "0", true);
+    AddItem(FAsync, "Sent", Icon("green"), "", "", false);
+    AddItem(FAsync, "Later", Icon("red"), "", "9", false);
     FAsync->SetSelectedIndex(0);
     FAsync->ScriptEvents().ItemClick().Add("window.menuTaps = (window.menuTaps || 0) + 1;");
     FAsync->OnAsyncItemClick = [this](TObject* Sender, TStringList&, int Index) {
@@ -45,8 +67,8 @@ class TMenuForm : public TIWAppForm {
     FSubmit->SetName("SubmitMenu");
     FSubmit->SetAlign(alTop);
     FSubmit->SetParent(this);
-    AddItem(FSubmit, "One", Icon(30, "8e8e93"), "", "", false);
-    AddItem(FSubmit, "Two", Icon(30, "8e8e93"), "", "new", true);
+    AddItem(FSubmit, "One", Icon("grey"), "", "", false);
+    AddItem(FSubmit, "Two", Icon("grey"), "", "new", true);
     FSubmit->OnItemClick = [this](TComponent*, int Index) { Log("submit " + std::to_string(Index)); };
 
     FLog = new TIWLabel(this);
