@@ -1,5 +1,6 @@
 #include "Tags.h"
 
+#include <algorithm>
 #include <array>
 
 #include <charconv>
@@ -65,6 +66,11 @@ void TIWNameValueList::Remove(std::string_view Name) {
 // TIWMarkupLanguageTagCollection
 
 void TIWMarkupLanguageTagCollection::AddText(std::string Text) { FItems.emplace_back(std::move(Text)); }
+
+void TIWMarkupLanguageTagCollection::InsertText(int Index, std::string Text) {
+  const size_t At = Index < 0 ? 0 : std::min(static_cast<size_t>(Index), FItems.size());
+  FItems.emplace(FItems.begin() + static_cast<std::ptrdiff_t>(At), std::move(Text));
+}
 
 TIWMarkupLanguageTag* TIWMarkupLanguageTagCollection::AddTag(std::string Name) {
   std::unique_ptr<TIWMarkupLanguageTag> Tag;

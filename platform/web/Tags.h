@@ -33,6 +33,8 @@ class TIWMarkupLanguageTagCollection {
   explicit TIWMarkupLanguageTagCollection(bool Html) : FHtml(Html) {}
   // The text stands in the tag verbatim, as markup.
   void AddText(std::string Text);
+  // Text before the item at Index (at the end when Index is past it).
+  void InsertText(int Index, std::string Text);
   // A new child tag after everything added before.
   TIWMarkupLanguageTag* AddTag(std::string Name);
   // Takes the tag over; a null tag adds nothing and gives null.
