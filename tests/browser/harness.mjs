@@ -82,6 +82,7 @@ export async function startServer({ binary = testServerBinary(), form, args = []
 
   return {
     url,
+    pid: child.pid,
     output: () => out + err,
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return;
