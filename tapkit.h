@@ -18,5 +18,6 @@
 #include "controls/ZUDErozoButton.h"
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoHeader.h"
+#include "controls/ZUDErozoList.h"
 #include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoStyle.h"
