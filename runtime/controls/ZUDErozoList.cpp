@@ -475,6 +475,18 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
     Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
     Out.append(H);
     Out.append("setHeight, false);\r");
+    // Where the window has orientation events, the line above hears no
+    // resize, yet today's phones resize the window without turning (bars
+    // that come and go, split screens, the keyboard): the list follows
+    // those too, and its scroller, which hears no resize either, takes
+    // the new frame.
+    Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
+    Out.append(H);
+    Out.append("setHeight(); if (");
+    Out.append(H);
+    Out.append("myScroll) ");
+    Out.append(H);
+    Out.append("myScroll.refresh(); }, false);\r");
     Out.append("document.addEventListener('touchmove', function (e) { e.stopPropagation(); }, false);\r");
     Out.append("document.addEventListener('DOMContentLoaded', ");
     Out.append(Name());
