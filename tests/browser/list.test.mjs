@@ -8,7 +8,9 @@
 // next tap. The footer's caption is the server's log.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, line, openPhone, recordEvents, screenshot, startServer, tap, touchDrag } from './harness.mjs';
+import {
+  launchBrowser, line, openPhone, recordEvents, screenshot, showcaseBinary, startServer, tap, touchDrag,
+} from './harness.mjs';
 
 let browser;
 const servers = {};
@@ -17,16 +19,17 @@ before(async () => {
   await Promise.all(['list', 'listparts', 'listlayout', 'listlong'].map(async (form) => {
     servers[form] = await startServer({ form });
   }));
+  servers.showcase = await startServer({ binary: showcaseBinary() });
 });
 after(async () => {
   await Promise.all(Object.values(servers).map((s) => s.stop()));
   await browser?.close();
 });
 
-async function onForm(form, fn) {
+async function onForm(form, fn, list = 'LIST1') {
   const { context, page, errors } = await openPhone(browser, servers[form].url);
   try {
-    await page.waitForFunction(() => window.LIST1myScroll instanceof window.iScroll);
+    if (list) await page.waitForFunction((l) => window[`${l}myScroll`] instanceof window.iScroll, list);
     await fn(page);
     assert.deepEqual(errors, []);
   } finally {
@@ -188,6 +191,53 @@ describe('layout', () => {
       assert.equal((await boxes()).maxScrollY, b.list.height - b.content);
     }
   }));
+});
+
+describe('showcase', () => {
+  const shownPage = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility);
+  async function turnTo(page, id) {
+    for (let i = 0; i < 12 && (await shownPage(page, id)) !== 'visible'; i++) {
+      const title = await page.locator('#FOOTERCaption').textContent();
+      await tap(page.locator('#FOOTER img').last());
+      await page.waitForFunction((t) => document.getElementById('FOOTERCaption').textContent !== t, title);
+    }
+    assert.equal(await shownPage(page, id), 'visible');
+  }
+  const since = (page, name) => page.waitForFunction((n) => Date.now() - window[`${n}myScroll`].newDate > 400, name);
+
+  test('the settings list sits between the header and the log, and its rows answer', () => onForm('showcase',
+    async (page) => {
+      await turnTo(page, 'LISTPAGE');
+      const r = (id) => page.locator(`#${id}`).boundingBox();
+      const [list, header, log] = [await r('SETTINGSLIST'), await r('HEADER'), await r('LOG')];
+      assert.ok(Math.abs(list.y - (header.y + header.height)) <= 1, `list top ${list.y}`);
+      assert.ok(Math.abs(list.y + list.height - log.y) <= 1, `list bottom ${list.y + list.height}, log ${log.y}`);
+
+      await since(page, 'SETTINGSLIST');
+      await tap(page.locator('#SETTINGSLIST1'));
+      await page.waitForFunction(() => document.querySelector('#SETTINGSLIST1 .value').textContent === 'On');
+      assert.match(await page.locator('#LOG').textContent(), /Settings: Airplane Mode On/);
+      await screenshot(page, 'showcase-list');
+
+      // The long list: flick to its end, then load the next part.
+      await turnTo(page, 'LONGLISTPAGE');
+      await page.waitForFunction(() => window.LONGLISTmyScroll instanceof window.iScroll);
+      const ex = page.locator('#LONGLISTEX');
+      const inSight = () => page.evaluate(() => {
+        const e = document.getElementById('LONGLISTEX').getBoundingClientRect();
+        const w = document.getElementById('LONGLIST').getBoundingClientRect();
+        return e.top >= w.top && e.bottom <= w.bottom;
+      });
+      for (let i = 0; i < 10 && !(await inSight()); i++) {
+        await touchDrag(page, line({ x: 200, y: 600 }, { x: 200, y: 100 }, 10), { stepMs: 10 });
+        await page.waitForFunction(() => !LONGLISTmyScroll.moved, null, { timeout: 5000 });
+      }
+      assert.ok(await inSight());
+      await since(page, 'LONGLIST');
+      await tap(ex);
+      await page.waitForFunction(() => /Long list: showing 50 of 300/.test(document.getElementById('LOG').textContent));
+      assert.equal(await page.locator('#LONGLIST li').count(), 51);
+    }, null));
 });
 
 describe('measurement', () => {
