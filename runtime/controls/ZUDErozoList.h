@@ -41,6 +41,7 @@ class TIPhoneListScriptEvents : public TPersistent {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
+  // Script lines that go into the page as they stand.
   TStringList& ItemClick() { return FItemClick; }
   const TStringList& ItemClick() const { return FItemClick; }
   void SetItemClick(const TStrings& Value) { FItemClick.Assign(Value); }
@@ -49,9 +50,7 @@ class TIPhoneListScriptEvents : public TPersistent {
   TStringList FItemClick;
 };
 
-// One row, or a section header. Caption, Notes, Value and Image go into the
-// page as they stand (markup included; only double quotes of the first
-// three become &quot; in rows): use HTMLEncode for text from users.
+// One row, or a section header.
 class TIPhoneListItem : public TCollectionItem {
  public:
   explicit TIPhoneListItem(TCollection* ACollection);
@@ -60,6 +59,8 @@ class TIPhoneListItem : public TCollectionItem {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
+  // Caption, Notes and Value go into the page as they stand, markup and all
+  // (double quotes become &quot; in rows): use HTMLEncode for user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   TStringList& Data() { return *FData; }
@@ -67,6 +68,7 @@ class TIPhoneListItem : public TCollectionItem {
   void SetData(const TStrings& Value) { FData->Assign(Value); }
   bool Detail() const { return FDetail; }
   void SetDetail(bool Value) { FDetail = Value; }
+  // The image's URL, as it stands (use HTMLEncode for one from users).
   const std::string& Image() const { return FImage; }
   void SetImage(const std::string& Value) { FImage = Value; }
   const std::string& Name() const { return FName; }

@@ -18,10 +18,12 @@ using namespace tapkit;
 
 namespace {
 
+// A small rounded square; quotes and '#' escaped, as the row writes the
+// address into a single-quoted attribute.
 std::string Square(const char* Fill) {
-  return std::string("data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='29' height='29'>"
-                     "<rect width='29' height='29' rx='6' fill='") +
-         Fill + "'/></svg>";
+  return std::string("data:image/svg+xml,%3Csvg xmlns=%22http://www.w3.org/2000/svg%22 width=%2229%22 "
+                     "height=%2229%22%3E%3Crect width=%2229%22 height=%2229%22 rx=%226%22 fill=%22%23") +
+         Fill + "%22/%3E%3C/svg%3E";
 }
 
 class TListFormBase : public TIWAppForm {
@@ -68,7 +70,7 @@ class TListForm : public TListFormBase {
       }
       Item->SetCaption("Row " + std::to_string(I));
       if (I == 2) Item->SetName("remove");
-      if (I % 10 == 1) Item->SetImage(Square("#3478f6"));
+      if (I % 10 == 1) Item->SetImage(Square("3478f6"));
       if (I % 10 == 3) {
         Item->SetValue("On");
         Item->SetDetail(true);
