@@ -40,6 +40,12 @@ async function onForm(form, fn, list = 'LIST1') {
 // The scroll script makes no click of a tap within 350 ms of the last touch
 // end (or of its creation): wait until the next tap is a first tap.
 const quiet = (page) => page.waitForFunction(() => Date.now() - LIST1myScroll.newDate > 400);
+// The server drops a row click within 400 ms of the one it took: once an
+// answer is in, wait until the next click cannot reach it that soon.
+async function serverQuiet(page) {
+  await page.evaluate(() => { window.answeredAt = Date.now(); });
+  await page.waitForFunction(() => Date.now() - window.answeredAt > 450);
+}
 const log = (page) => page.locator('#FOOTCaption');
 const caption = (page, id) => page.evaluate((i) => document.querySelector(`#${i} > div`).className, id);
 const settled = (page) => page.waitForFunction(() => {
@@ -71,6 +77,7 @@ describe('taps', () => {
     assert.equal(sent[0].params.IW_CallBack, 'LIST1.DoOnAsyncItemClick');
     assert.equal(sent[0].params.LIST1, 'LIST13');
     await page.unroute('**/$/callback');
+    await serverQuiet(page);
 
     // The next row takes the highlight over.
     await tapRow(page, '#LIST14');
@@ -99,6 +106,7 @@ describe('taps', () => {
     await tap(row);
     await page.waitForFunction(() => document.getElementById('FOOTCaption').textContent === 'item 5 clicks 1');
     // A third tap, well after, is a tap of its own.
+    await serverQuiet(page);
     await tapRow(page, '#LIST15');
     await page.waitForFunction(() => document.getElementById('FOOTCaption').textContent === 'item 5 clicks 2');
     assert.equal(sent.filter((s) => s.params.IW_CallBack === 'LIST1.DoOnAsyncItemClick').length, 2);
