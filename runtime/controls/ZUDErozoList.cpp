@@ -839,7 +839,9 @@ void TPEXIPhoneList::AsyncItemsAdd() {
 
 void TPEXIPhoneList::AsyncItemRemove(int ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= FItems->Count() || FItems->Items(ItemIndex)->Section()) return;
-  --FCurrentItemCount;
+  // The page never shows fewer than no rows; below 0 the next AsyncItemAdd
+  // would ask for an item before the first.
+  if (FCurrentItemCount > 0) --FCurrentItemCount;
   std::string S;
   S.reserve(192);
   S.append("<![CDATA[ var el = document.getElementById(\"");

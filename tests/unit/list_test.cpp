@@ -647,6 +647,18 @@ TEST_F(List, UpdateRemoveClearRefreshAndScrollToTop) {
   EXPECT_TRUE(Has(S[1], "exel.style.display = \"\""));
   EXPECT_EQ(S[2], Remove2);
 
+  // Removing more rows than are shown stops at none shown; adding then
+  // starts again at the first item.
+  L->AsyncItemRemove(3);
+  L->AsyncItemRemove(3);
+  EXPECT_EQ(L->CurrentItemCount(), 0);
+  Queued();
+  L->AsyncItemAdd();
+  EXPECT_EQ(L->CurrentItemCount(), 1);
+  S = Queued();
+  ASSERT_EQ(S.size(), 2u);
+  EXPECT_TRUE(Has(S[0], "newel.setAttribute(\"id\",\"LIST10\")"));
+
   L->AsyncRefresh();  // the one row the page is taken to show, then the toggle
   S = Queued();
   ASSERT_EQ(S.size(), 2u);
