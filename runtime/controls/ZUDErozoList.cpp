@@ -973,7 +973,10 @@ void TPEXIPhoneList::IWPaint() {
   C.Font().Size = F.Size();
   C.Font().Color = F.Color();
   C.Font().Style = F.Style();
-  DrawGradient(C, FBGColor, FBGColorTo, 80, Rect(0, 0, Width(), Height()), false);
+  // No color lets the page show through, which the designer shows as white
+  // (the canvas would take it for black).
+  const auto Shown = [](TIWColor Color) { return Color == clNone ? clWhite : Color; };
+  DrawGradient(C, Shown(FBGColor), Shown(FBGColorTo), 80, Rect(0, 0, Width(), Height()), false);
   C.Brush().Style = TBrushStyle::bsClear;
   const std::string& Text = Name();
   C.TextOut(Width() / 2 - C.TextWidth(Text) / 2, Height() / 2 - C.TextHeight(Text) / 2, Text);

@@ -813,4 +813,11 @@ TEST_F(List, PreviewPaintsTheBackgroundAndTheName) {
         ASSERT_EQ(C.Pixel(X, Y), Rows[static_cast<size_t>(Y)]) << X << "," << Y;
     }
   EXPECT_GT(Ink, 20);
+
+  // No color previews as the white page behind the list.
+  L->SetBGColor(clNone);
+  L->SetBGColorTo(clNone);
+  L->IWPaint();
+  EXPECT_EQ(C.Pixel(0, 0), clWhite);
+  EXPECT_EQ(C.Pixel(119, 159), clWhite);
 }
