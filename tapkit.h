@@ -20,6 +20,7 @@
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoGeolocation.h"
 #include "controls/ZUDErozoHeader.h"
+#include "controls/ZUDErozoList.h"
 #include "controls/ZUDErozoLocationLabel.h"
 #include "controls/ZUDErozoMenu.h"
 #include "controls/ZUDErozoOnOffButton.h"
