@@ -260,22 +260,7 @@ void TPEXIPhoneList::DoRenderListItem(int ItemIndex, std::string& Caption, std::
   if (OnRenderListItem) OnRenderListItem(this, ItemIndex, Caption, Notes, Value, Image, Detail);
 }
 
-int TPEXIPhoneList::BarHeight() const {
-  // Class names are compared exactly: a class derived from a bar is no bar.
-  const TIWContainer* Own = Parent();
-  int N = 0;
-  for (const TIWContainer* C = Own; C; C = C->Parent()) {
-    for (const TIWBaseControl* Child : C->ControlList()) {
-      if (!Child->Visible() || Child->Align() == alNone) continue;
-      const std::string& Name = Child->ClassName();
-      if (Name == "TPEXIPhoneHeader" || Name == "TPEXIPhoneFooter" || Name == "TPEXIPhoneMenu")
-        N += Child->Height();
-      else if ((Name == "TPEXIPhoneRegion" || Name == "TIWRegion") && Child != Own && C == Own)
-        N += Child->Height();
-    }
-  }
-  return N;
-}
+int TPEXIPhoneList::BarHeight() const { return tapkit::BarHeight(*this); }
 
 void TPEXIPhoneList::AppendRenderItem(std::string& Out, int ItemIndex) {
   const TIPhoneListItem& Item = *FItems->Items(ItemIndex);

@@ -25,9 +25,6 @@ enum TPEXDeviceOrientation { doAutoHandle, doIgnore };
 const std::vector<std::string>& TPEXListTypeNames();
 const std::vector<std::string>& TPEXDeviceOrientationNames();
 
-// The menu declares the same two item events, with the same types.
-using TItemEvent = std::function<void(TComponent* Sender, int ItemIndex)>;
-using TIWAsyncItemEvent = std::function<void(TObject* Sender, TStringList& EventParams, int ItemIndex)>;
 // May change what a row shows, each time the row is rendered.
 using TRenderItemEvent = std::function<void(TComponent* Sender, int ItemIndex, std::string& Caption,
                                             std::string& Notes, std::string& Value, std::string& Image,

@@ -16,10 +16,6 @@ namespace tapkit {
 
 class TPEXIPhoneMenu;
 
-// Declared alike by the list's unit.
-using TItemEvent = std::function<void(TComponent* Sender, int ItemIndex)>;
-using TIWAsyncItemEvent = std::function<void(TObject* Sender, TStringList& EventParams, int ItemIndex)>;
-
 // The developer's own script lines, run after the tapped button is marked.
 class TIPhoneMenuScriptEvents : public TPersistent {
  public:
