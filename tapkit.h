@@ -19,4 +19,5 @@
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoHeader.h"
 #include "controls/ZUDErozoOnOffButton.h"
+#include "controls/ZUDErozoRegion.h"
 #include "controls/ZUDErozoStyle.h"
