@@ -19,5 +19,6 @@
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoHeader.h"
 #include "controls/ZUDErozoOnOffButton.h"
+#include "controls/ZUDErozoPageFlip.h"
 #include "controls/ZUDErozoRegion.h"
 #include "controls/ZUDErozoStyle.h"
