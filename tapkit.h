@@ -20,5 +20,6 @@
 #include "controls/ZUDErozoHeader.h"
 #include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoPageFlip.h"
+#include "controls/ZUDErozoPageTransition.h"
 #include "controls/ZUDErozoRegion.h"
 #include "controls/ZUDErozoStyle.h"
