@@ -21,5 +21,6 @@
 #include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoPageFlip.h"
 #include "controls/ZUDErozoPageTransition.h"
+#include "controls/ZUDErozoPopup.h"
 #include "controls/ZUDErozoRegion.h"
 #include "controls/ZUDErozoStyle.h"
