@@ -5,13 +5,15 @@
 // fail as surely as one that never moved.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, recordEvents, startServer, tap, withPhone } from './harness.mjs';
+import { launchBrowser, recordEvents, showcaseBinary, startServer, tap, withPhone } from './harness.mjs';
+import { showcasePage } from './showcase-pages.mjs';
 
 let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
   for (const form of ['pageflip', 'transition', 'transition-drop']) servers[form] = await startServer({ form });
+  servers.showcase = await startServer({ binary: showcaseBinary() });
 });
 after(async () => {
   for (const s of Object.values(servers)) await s.stop();
@@ -129,4 +131,42 @@ describe('page transition', () => {
         assert.deepEqual(await outside(page), form === 'transition' ? [true, false, true] : [false, false, true]);
       }));
   }
+});
+
+describe('showcase', () => {
+  const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
+
+  test('the page flip turns over in the page, back by the server, and takes another animation',
+    () => withPhone(browser, servers.showcase.url, async ({ page }) => {
+      await showcasePage(page, 'PAGEFLIPPAGE');
+      const face = () => page.evaluate(() => document.getElementById('SHOWCASEFLIPfront').className);
+      await tap(page.locator('#FLIPOVER'));
+      await page.evaluate(() => IW.idle());
+      await settled(page);
+      assert.equal(await face(), 'face front flip');
+      assert.equal(await page.locator('#FLIPBACKTITLE').isVisible(), true);
+      await tap(page.locator('#FLIPASKFRONT'));
+      await page.evaluate(() => IW.idle());
+      await settled(page);
+      assert.equal(await face(), 'face front');
+      assert.equal(await firstLog(page), 'ShowcaseFlip: the server turned to the front');
+
+      await Promise.all([page.waitForNavigation(), tap(page.locator('#FLIPTURNKIND'))]);
+      assert.equal(await page.locator('#FLIPKIND').textContent(), 'Animation: Turn');
+      await tap(page.locator('#FLIPOVER'));
+      await settled(page);
+      assert.equal(await face(), 'face front flip');
+    }));
+
+  test('the transition steps through its three pages by the server',
+    () => withPhone(browser, servers.showcase.url, async ({ page }) => {
+      await showcasePage(page, 'TRANSITIONPAGE');
+      for (const [button, expected] of [['TRANSITIONNEXT1', 1], ['TRANSITIONNEXT2', 2], ['TRANSITIONPREVIOUS3', 1]]) {
+        await tap(page.locator(`#${button}`));
+        await page.evaluate(() => IW.idle());
+        await settled(page);
+        assert.equal(await page.evaluate(() => activeRegion), expected);
+      }
+      assert.equal(await page.locator('#TRANSITIONTITLE2').isVisible(), true);
+    }));
 });

@@ -5,13 +5,15 @@
 // the panel with its region inside.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, recordEvents, startServer, tap, withPhone } from './harness.mjs';
+import { launchBrowser, recordEvents, showcaseBinary, startServer, tap, withPhone } from './harness.mjs';
+import { showcasePage } from './showcase-pages.mjs';
 
 let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
   for (const form of ['popup', 'popup-placement']) servers[form] = await startServer({ form });
+  servers.showcase = await startServer({ binary: showcaseBinary() });
 });
 after(async () => {
   for (const s of Object.values(servers)) await s.stop();
@@ -107,5 +109,31 @@ describe('popup around a region', () => {
       await tap(page.locator('#PANEL .PANELClose'));
       assert.equal(await displayed(page, 'PANEL'), false);
       assert.equal(await page.locator('#INSIDE').isVisible(), false);
+    }));
+});
+
+describe('showcase', () => {
+  test('the share popup opens below its button and a choice closes it; the settings panel holds a working switch',
+    () => withPhone(browser, servers.showcase.url, async ({ page }) => {
+      await showcasePage(page, 'POPUPPAGE');
+      const firstLog = () => page.locator('#LOG .logline').first().textContent();
+      await tap(page.locator('#POPUPSHARE'));
+      await idle(page);
+      const share = await page.locator('#SHAREPOPUPContainer').boundingBox();
+      const button = await page.locator('#POPUPSHARE').boundingBox();
+      assert.ok(share.y > button.y + button.height, `${JSON.stringify(share)} ${JSON.stringify(button)}`);
+      await tap(page.locator('#SHAREPOPUP .Button1'));
+      await idle(page);
+      assert.equal(await firstLog(), 'SharePopup: Message chosen');
+      assert.equal(await displayed(page, 'SHAREPOPUP'), false);
+
+      await tap(page.locator('#POPUPOPENSETTINGS'));
+      await idle(page);
+      const panel = await page.locator('#SETTINGSPOPUPContainer').boundingBox();
+      const open = await page.locator('#POPUPOPENSETTINGS').boundingBox();
+      assert.ok(panel.y + panel.height < open.y);
+      await tap(page.locator('#POPUPSWITCH .switch'));
+      await idle(page);
+      assert.equal(await firstLog(), 'PopupSwitch: on');
     }));
 });
