@@ -205,7 +205,7 @@ describe('disabled button', () => {
 
 describe('look', () => {
   test('enabled buttons show no tap highlight and the hot gradient under the pointer', () => withPhone(async ({ page }) => {
-    const highlights = await page.$$eval('span.button', (els) => els.map((el) =>
+    const highlights = await page.$$eval('#BUTTONSPAGE span.button', (els) => els.map((el) =>
       [el.parentElement.id, getComputedStyle(el).webkitTapHighlightColor]));
     assert.equal(highlights.length, 9);
     for (const [id, color] of highlights) assert.equal(color, 'rgba(0, 0, 0, 0)', id);
