@@ -229,6 +229,16 @@ void AppendById(std::string& Out, const std::string& H, std::string_view Suffix)
   Out.append("\")");
 }
 
+// The moved region follows the panel: shown, it inherits the panel's
+// visibility (and so that of every container around it) rather than
+// showing through a hidden one.
+void AppendRegionVisibility(std::string& Out, const std::string& H) {
+  Out.append(H);
+  Out.append("ContentRegionEL.style.visibility = (");
+  Out.append(H);
+  Out.append("Visible == \"visible\") ? \"inherit\" : \"hidden\";\r");
+}
+
 void AppendSetField(std::string& Out, const std::string& H, std::string_view Value) {
   Out.append("  FindElem(\"");
   Out.append(H);
@@ -569,11 +579,9 @@ std::string TPEXIPhonePopup::RenderScript(TIWCompContext& AContext) {
   Out.append(H);
   Out.append(
       "ContentRegionEL = r;\r      el.appendChild(r);\r      r.style.top = \"0px\";\r      r.style.left = \"0px\";\r"
-      "      r.style.visibility = \"visible\";\r      ");
-  Out.append(H);
-  Out.append("ContentRegionEL.style.visibility = ");
-  Out.append(H);
-  Out.append("Visible;\r    }\r  }\r}\r");
+      "      r.style.visibility = \"inherit\";\r      ");
+  AppendRegionVisibility(Out, H);
+  Out.append("    }\r  }\r}\r");
 
   // InitAsync: the region back into a holder that a redraw replaced.
   Out.append("function ");
@@ -585,10 +593,8 @@ std::string TPEXIPhonePopup::RenderScript(TIWCompContext& AContext) {
   Out.append("ContentRegionEL && holder){\r    holder.appendChild(");
   Out.append(H);
   Out.append("ContentRegionEL);\r    ");
-  Out.append(H);
-  Out.append("ContentRegionEL.style.visibility = ");
-  Out.append(H);
-  Out.append("Visible;\r  }\r}\r");
+  AppendRegionVisibility(Out, H);
+  Out.append("  }\r}\r");
 
   Out.append("function ");
   Out.append(H);
@@ -685,7 +691,9 @@ std::unique_ptr<TIWXMLTag> TPEXIPhonePopup::RenderAsync(TIWCompContext& AContext
     S.append("var el = ");
     AppendById(S, H, "");
     S.append(";\rif (el){\r  el.style.visibility = ");
-    S.append(FShowPopup ? "\"visible\"" : "\"hidden\"");
+    // Shown, the panel takes its container's visibility: a popup on a
+    // hidden region of the page stays hidden with it.
+    S.append(FShowPopup ? "\"\"" : "\"hidden\"");
     S.append(";\r}\r");
     S.append(RenderJSVar());
     S.push_back('\r');

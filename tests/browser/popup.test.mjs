@@ -113,7 +113,7 @@ describe('popup around a region', () => {
 });
 
 describe('showcase', () => {
-  test('the share popup opens below its button and a choice closes it; the settings panel holds a working switch',
+  test('the share popup opens below its button and a choice closes it; the settings panel holds a working switch and goes with its page',
     () => withPhone(browser, servers.showcase.url, async ({ page }) => {
       await showcasePage(page, 'POPUPPAGE');
       const firstLog = () => page.locator('#LOG .logline').first().textContent();
@@ -135,5 +135,12 @@ describe('showcase', () => {
       await tap(page.locator('#POPUPSWITCH .switch'));
       await idle(page);
       assert.equal(await firstLog(), 'PopupSwitch: on');
+
+      // Turning the page hides the open panel and its region with the page.
+      await tap(page.locator('#FOOTER img').last());
+      await idle(page);
+      const seen = await page.evaluate(() => ['POPUPPAGE', 'SETTINGSPOPUP', 'POPUPSETTINGS', 'POPUPSWITCH']
+        .map((id) => getComputedStyle(document.getElementById(id)).visibility));
+      assert.deepEqual(seen, ['hidden', 'hidden', 'hidden', 'hidden']);
     }));
 });

@@ -246,7 +246,7 @@ TEST_F(Popup, AsyncRedrawIsSafeInAScriptString) {
   const std::string& S = App.CallBackResponse().Scripts()[0];
   EXPECT_TRUE(Has(S, "elc.innerHTML = \"<div class=\\\"POPCaption\\\" ><br>a \\\"b\\\" \\\\ c\\nd<\\/script><\\/div>\\r"));
   EXPECT_FALSE(Has(S, "</script>"));
-  EXPECT_TRUE(Has(S, "var el = document.getElementById(\"POP\");\rif (el){\r  el.style.visibility = \"visible\";\r}\r"
+  EXPECT_TRUE(Has(S, "var el = document.getElementById(\"POP\");\rif (el){\r  el.style.visibility = \"\";\r}\r"
                      "POPClassName = \"topleft\";\r"));
   EXPECT_TRUE(S.ends_with("POPContentRegionID = \"CONTENT\";\r\rPOPShow();\rPOPInit();\rPOPInitAsync();\r]]>"));
   EXPECT_TRUE(R->Visible());
