@@ -337,8 +337,13 @@ void TPEXIPhonePopup::Submit(const std::string& AValue) {
 }
 
 std::string TPEXIPhonePopup::RenderJSVar() const {
-  const std::string& H = HTMLName();
   std::string Out;
+  AppendJSVar(Out);
+  return Out;
+}
+
+void TPEXIPhonePopup::AppendJSVar(std::string& Out) const {
+  const std::string& H = HTMLName();
   const auto Var = [&](std::string_view Suffix, std::string_view Value) {
     Out.append(H);
     Out.append(Suffix);
@@ -351,14 +356,19 @@ std::string TPEXIPhonePopup::RenderJSVar() const {
   Var("PositionControlID", FPositionControl ? std::string_view(FPositionControl->HTMLName()) : std::string_view());
   Var("Visible", FShowPopup ? "visible" : "hidden");
   Var("ContentRegionID", FContentRegion ? std::string_view(FContentRegion->RegionName()) : std::string_view());
-  return Out;
 }
 
 std::string TPEXIPhonePopup::RenderContent() const {
-  const std::string& H = HTMLName();
-  const std::string& P = FShowArrow ? GetPosition(FArrowPosition) : std::string("hidden");
   std::string Out;
   Out.reserve(512);
+  AppendContent(Out);
+  return Out;
+}
+
+void TPEXIPhonePopup::AppendContent(std::string& Out) const {
+  const std::string& H = HTMLName();
+  static const std::string Hidden = "hidden";
+  const std::string& P = FShowArrow ? GetPosition(FArrowPosition) : Hidden;
   if (FShowCloseButton) {
     Out.append("<div class=\"");
     Out.append(H);
@@ -399,7 +409,7 @@ std::string TPEXIPhonePopup::RenderContent() const {
     Out.append("px\"><tr><td><div id=\"");
     Out.append(H);
     Out.append("ContentRegion\"></div></td></tr></table>\r");
-    return Out;
+    return;
   }
   for (int i = 0; i < FButtons->Count(); ++i) {
     const TIPhonePopupButton& B = *FButtons->Items(i);
@@ -432,14 +442,11 @@ std::string TPEXIPhonePopup::RenderContent() const {
     }
     Out.append("</div>\r");
   }
-  return Out;
 }
 
-std::string TPEXIPhonePopup::RenderStyle(const TBrowser* Browser) const {
+void TPEXIPhonePopup::AppendStyle(std::string& Out, const TBrowser* Browser) const {
   const std::string& H = HTMLName();
   const TIPhonePopupAppearance& Ap = *FAppearance;
-  std::string Out;
-  Out.reserve(6144);
   Out.append("<style>\r.");
   Out.append(H);
   Out.append("Caption {\r ");
@@ -542,10 +549,9 @@ std::string TPEXIPhonePopup::RenderStyle(const TBrowser* Browser) const {
     }
   }
   Out.append("</style>\r");
-  return Out;
 }
 
-std::string TPEXIPhonePopup::RenderScript(TIWCompContext& AContext) {
+void TPEXIPhonePopup::AppendScript(std::string& Out, TIWCompContext& AContext) {
   const std::string& H = HTMLName();
   TClickEvent Click;
   Click.HasServer = static_cast<bool>(OnButtonClick);
@@ -556,10 +562,8 @@ std::string TPEXIPhonePopup::RenderScript(TIWCompContext& AContext) {
   RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
                           [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
-  std::string Out;
-  Out.reserve(4096);
   Out.append("<script>\r");
-  Out.append(RenderJSVar());
+  AppendJSVar(Out);
   Out.append("var ");
   Out.append(H);
   Out.append("ContentRegionEL = null;\r");
@@ -655,7 +659,6 @@ std::string TPEXIPhonePopup::RenderScript(TIWCompContext& AContext) {
   Out.push_back('\r');
   Out.append(Snippets.Server);
   Out.append("}\r</script>\r");
-  return Out;
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhonePopup::RenderHTML(TIWCompContext& AContext) {
@@ -665,12 +668,14 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePopup::RenderHTML(TIWCompContext& AContext
   AContext.AddToInitProc(H + "Init();");
   AContext.AddToInitProc(H + "InitAsync();");
 
-  std::string Out = RenderScript(AContext);
-  Out.append(RenderStyle(ContextBrowser(AContext)));
+  std::string Out;
+  Out.reserve(12288 + 1024 * static_cast<size_t>(FButtons->Count()) + FCaption.size());
+  AppendScript(Out, AContext);
+  AppendStyle(Out, ContextBrowser(AContext));
   Out.append("<div id=\"");
   Out.append(H);
   Out.append("Container\">\r");
-  Out.append(RenderContent());
+  AppendContent(Out);
   Out.append("</div>\r");
 
   auto Tag = std::make_unique<TIWHTMLTag>("DIV");
@@ -695,7 +700,7 @@ std::unique_ptr<TIWXMLTag> TPEXIPhonePopup::RenderAsync(TIWCompContext& AContext
     // hidden region of the page stays hidden with it.
     S.append(FShowPopup ? "\"\"" : "\"hidden\"");
     S.append(";\r}\r");
-    S.append(RenderJSVar());
+    AppendJSVar(S);
     S.push_back('\r');
     if (FShowPopup) {
       S.append(H);

@@ -192,8 +192,10 @@ class TPEXIPhonePopup : public TIWControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  std::string RenderStyle(const TBrowser* Browser) const;
-  std::string RenderScript(TIWCompContext& AContext);
+  void AppendContent(std::string& Out) const;
+  void AppendJSVar(std::string& Out) const;
+  void AppendStyle(std::string& Out, const TBrowser* Browser) const;
+  void AppendScript(std::string& Out, TIWCompContext& AContext);
 
   std::unique_ptr<TIPhonePopupAppearance> FAppearance;
   TIWArrowPosition FArrowPosition = apTopLeft;
