@@ -331,15 +331,20 @@ void TIWContainer::RemoveControl(TIWBaseControl* Control) {
 }
 
 void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag) {
-  const std::vector<TAlignLayout> Layout = LayOut(FControls);
   const std::vector<TIWBaseControl*> Ordered = ZOrderedControls();
   auto* Page = dynamic_cast<TIWPageContext40*>(&AContext.PageContext());
+  // Every child renders before the layout is taken: a control may align
+  // itself, or the regions it shows, while it renders.
+  std::vector<std::unique_ptr<TIWHTMLTag>> Tags(Ordered.size());
+  for (size_t i = 0; i < Ordered.size(); ++i)
+    if (auto* Control = dynamic_cast<TIWCustomControl*>(Ordered[i])) Tags[i] = Control->RenderHTML(AContext);
+  const std::vector<TAlignLayout> Layout = LayOut(FControls);
   std::string Style;
-  for (TIWBaseControl* Child : Ordered) {
+  for (size_t i = 0; i < Ordered.size(); ++i) {
+    TIWBaseControl* Child = Ordered[i];
     auto* Control = dynamic_cast<TIWCustomControl*>(Child);
-    if (!Control) continue;
-    std::unique_ptr<TIWHTMLTag> ChildTag = Control->RenderHTML(AContext);
-    if (!ChildTag) continue;
+    std::unique_ptr<TIWHTMLTag>& ChildTag = Tags[i];
+    if (!Control || !ChildTag) continue;
     const size_t Index = static_cast<size_t>(std::find(FControls.begin(), FControls.end(), Child) - FControls.begin());
     Style = ChildTag->Params().GetValue("style");
     AppendPositionStyle(Style, *Control, Layout[Index]);

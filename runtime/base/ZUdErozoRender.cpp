@@ -349,4 +349,8 @@ std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomCo
   }
 }
 
+void QueueCallBackStatement(std::string_view Statement) {
+  if (TIWApplication* App = TIWApplication::Current()) App->CallBackResponse().AddJavaScriptToExecute(Statement);
+}
+
 }  // namespace tapkit

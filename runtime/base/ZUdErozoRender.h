@@ -187,4 +187,8 @@ std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomCo
                                            std::string_view TypeName,
                                            const std::function<void(std::string& Statements)>& Build);
 
+// Queues a bare statement (no CDATA wrapper) on the answer of the callback
+// being served; outside a request it does nothing.
+void QueueCallBackStatement(std::string_view Statement);
+
 }  // namespace tapkit
