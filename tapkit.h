@@ -16,7 +16,9 @@
 
 #include "base/ZUdErozoBase.h"
 #include "controls/ZUDErozoButton.h"
+#include "controls/ZUDErozoEdit.h"
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoHeader.h"
 #include "controls/ZUDErozoOnOffButton.h"
 #include "controls/ZUDErozoStyle.h"
+#include "controls/ZUDErozoTrackbar.h"
