@@ -41,15 +41,16 @@ class TTrackbarForm : public TIWAppForm {
     FSubmit->SetValuePosition(vpBottomRight);
     FSubmit->OnEndDrag = [this](TObject*) { Log("submit"); };
 
-    // No events: its offset travels with the next request of the page.
-    FPlain = AddTrackbar("PlainTrack", 40, 260, 200);
-
     // No scale: a track of no length and a maximum of 0.
     FShort = AddTrackbar("ShortTrack", 40, 320, 20);
     FShort->SetThumbPosition(5);
     FZero = AddTrackbar("ZeroTrack", 40, 370, 200);
     FZero->SetMaximumValue(0);
     FZero->OnAsyncEndDrag = [this](TObject*, TStringList&) { Log("zero"); };
+
+    // No events: its offset travels with the next request of the page. The
+    // last one rendered, so the mouse drags it too.
+    FPlain = AddTrackbar("PlainTrack", 40, 260, 200);
 
     FLabel = new TIWLabel(this);
     FLabel->SetName("VALUE");
