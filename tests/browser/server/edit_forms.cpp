@@ -37,8 +37,9 @@ class TEditForm : public TIWAppForm {
     FAsync->OnButtonClick = [this](TObject*) { Log("async edit submitted"); };
     FAsync->OnAsyncButtonClick = [this](TObject*, TStringList&) {
       Log("async");
-      FAwkward->SetText(kAwkward);
+      FAwkward->SetText("2: " + kAwkward);
       FHidden->SetVisible(!FHidden->Visible());
+      FPlain->Invalidate();
     };
 
     FAwkward = AddEdit("AwkwardEdit", 140, ebtRefresh);
