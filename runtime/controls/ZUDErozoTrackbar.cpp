@@ -384,6 +384,12 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneTrackbar::RenderAsync(TIWCompContext& ACont
     S.append(H);
     S.append("Value\");\rif (vel)\r  vel.innerHTML = \"");
     if (FShowValue) AppendJSStringEscape(S, LabelText());
+    // The field follows the thumb, or the next touch would post the old
+    // offset and take the server's new position back.
+    S.append("\";\rvar fel = FindElem(\"");
+    S.append(H);
+    S.append("_INPUT\");\rif (fel)\r  fel.value = \"");
+    S.append(IntToStr(Px));
     S.append("\";\r");
   });
 }

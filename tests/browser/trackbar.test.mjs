@@ -99,6 +99,20 @@ describe('dragging a thumb with a finger', () => {
     assert.deepEqual(await state(page, 'ASYNCTRACK'), { left: 61, fill: 63, value: '61', label: '34 of 100' });
   }));
 
+  test('a position set by the server moves the thumb, fill, label and field; a touch then keeps it', () => withPhone(async ({ page }) => {
+    await page.locator('#SETBUTTON').tap();
+    await idle(page);
+    // 80 x 1.78 = 142.4
+    await page.waitForFunction(() => document.getElementById('ASYNCTRACKValue').textContent === '80 of 100');
+    assert.deepEqual(await state(page, 'ASYNCTRACK'), { left: 142, fill: 144, value: '142', label: '80 of 100' });
+    // A touch without a move: start and end post the offset that is shown.
+    await page.locator('#ASYNCTRACKThumb').tap();
+    await idle(page);
+    await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('end:'));
+    assert.deepEqual((await serverLog(page)).map((e) => e.split(' ').slice(0, 2).join(' ')),
+      ['set: ASYNCTRACK=80', 'start: ASYNCTRACK=80', 'end: ASYNCTRACK=80']);
+  }));
+
   test('the thumb stays within 0 to width - 22, whatever the finger does', () => withPhone(async ({ page }) => {
     const cases = [
       ['right of the track', TRACK + 400, 178, '100 of 100'],

@@ -52,6 +52,17 @@ class TTrackbarForm : public TIWAppForm {
     // last one rendered, so the mouse drags it too.
     FPlain = AddTrackbar("PlainTrack", 40, 260, 200);
 
+    // Moves the first trackbar from the server.
+    auto* Set = new TPEXIPhoneButton(this);
+    Set->SetName("SetButton");
+    Set->SetCaption("80");
+    Set->SetBounds(280, 40, 60, 30);
+    Set->SetParent(this);
+    Set->OnAsyncButtonClick = [this](TObject*, TStringList&) {
+      FAsync->SetThumbPosition(80);
+      Log("set");
+    };
+
     FLabel = new TIWLabel(this);
     FLabel->SetName("VALUE");
     FLabel->SetBounds(10, 420, 370, 20);
