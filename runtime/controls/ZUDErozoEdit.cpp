@@ -235,8 +235,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneEdit::RenderHTML(TIWCompContext& AContext)
   if (Delete) {
     Out.append("  var b = document.getElementById(\"");
     Out.append(CanvasId);
-    Out.append("\");\r  if (b) b.style.visibility = (document.getElementById(edt).value == \"\") ? \"hidden\" : "
-               "\"visible\";\r");
+    // Shown is "" rather than "visible", so that a hidden container still hides it.
+    Out.append("\");\r  if (b) b.style.visibility = (document.getElementById(edt).value == \"\") ? \"hidden\" : \"\";\r");
   }
   Out.append("}\rfunction ");
   Out.append(H);
@@ -341,11 +341,13 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneEdit::RenderAsync(TIWCompContext& AContext)
     S.append("px\";\r  el.style.height = \"\";\r}\rvar del = document.getElementById(\"");
     S.append(H);
     S.append("DIV\");\rif (del){\r");
-    S.append(Shown ? "  del.style.visibility = \"visible\";\r" : "  del.style.visibility = \"hidden\";\r");
+    // Shown is "", as the framework writes it: inside a hidden container
+    // "visible" would show the edit through it.
+    S.append(Shown ? "  del.style.visibility = \"\";\r" : "  del.style.visibility = \"hidden\";\r");
     S.append("}\rvar cel = document.getElementById(\"");
     S.append(H);
     S.append("BtnCanvas\");\rif (cel){\r");
-    S.append(ButtonShown ? "  cel.style.visibility = \"visible\";\r" : "  cel.style.visibility = \"hidden\";\r");
+    S.append(ButtonShown ? "  cel.style.visibility = \"\";\r" : "  cel.style.visibility = \"hidden\";\r");
     S.append("}\r");
   });
   if (!Tag) return nullptr;

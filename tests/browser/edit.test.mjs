@@ -43,6 +43,7 @@ describe('the clear button', () => {
     const sent = recordEvents(page);
     assert.equal(await buttonShown(page, 'PLAINEDIT'), 'hidden');
     assert.equal(await buttonShown(page, 'ASYNCEDIT'), 'visible');
+    assert.equal(await buttonShown(page, 'INSIDEEDIT'), 'hidden');
 
     await tap(page.locator('#PLAINEDIT'));
     await page.keyboard.type('abc');

@@ -137,8 +137,7 @@ TEST_F(Edit, DefaultPageText) {
                 "',';\r  }\r"
                 "  document.getElementById(\"EDIT1DIV\").style.backgroundColor = \"#FFFFFF\";\r}\r"
                 "function EDIT1Keyup(edt){\r  var b = document.getElementById(\"EDIT1BtnCanvas\");\r"
-                "  if (b) b.style.visibility = (document.getElementById(edt).value == \"\") ? \"hidden\" : "
-                "\"visible\";\r}\r"
+                "  if (b) b.style.visibility = (document.getElementById(edt).value == \"\") ? \"hidden\" : \"\";\r}\r"
                 "function EDIT1Render(){\r  var cv = document.getElementById(\"EDIT1BtnCanvas\");\r"
                 "  if (!cv || !cv.getContext) return;\r  var c = cv.getContext(\"2d\");\r  if (!c) return;\r" +
                 DeleteIcon +
@@ -395,8 +394,8 @@ TEST_F(Edit, AsynchronousUpdate) {
   const std::string Shown =
       "<![CDATA[var el = document.getElementById(\"EDIT1\");\rif (el){\r  el.value = \"x\";\r"
       "  el.style.width = \"166px\";\r  el.style.height = \"\";\r}\r"
-      "var del = document.getElementById(\"EDIT1DIV\");\rif (del){\r  del.style.visibility = \"visible\";\r}\r"
-      "var cel = document.getElementById(\"EDIT1BtnCanvas\");\rif (cel){\r  cel.style.visibility = \"visible\";\r}\r"
+      "var del = document.getElementById(\"EDIT1DIV\");\rif (del){\r  del.style.visibility = \"\";\r}\r"
+      "var cel = document.getElementById(\"EDIT1BtnCanvas\");\rif (cel){\r  cel.style.visibility = \"\";\r}\r"
       "]]>";
   EXPECT_EQ(App.CallBackResponse().Scripts(),
             (std::vector<std::string>{Shown, "<![CDATA[document.getElementById(\"EDIT1DIV\").style.top = \"40px\";]]>",
@@ -414,8 +413,8 @@ TEST_F(Edit, AsynchronousUpdate) {
     const char* Button;
   };
   for (const TCase& C : {TCase{false, "x", ebtDelete, "hidden", "hidden"},
-                         TCase{true, "", ebtDelete, "visible", "hidden"},
-                         TCase{true, "", ebtSubmit, "visible", "visible"},
+                         TCase{true, "", ebtDelete, "", "hidden"},
+                         TCase{true, "", ebtSubmit, "", ""},
                          TCase{false, "", ebtSubmit, "hidden", "hidden"}}) {
     App.CallBackResponse().Clear();
     E->SetVisible(C.Visible);

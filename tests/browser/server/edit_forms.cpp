@@ -61,6 +61,18 @@ class TEditForm : public TIWAppForm {
     Pin->SetPasswordPrompt(true);
     Pin->SetMaxLength(4);
 
+    // A hidden region hides its edit, clear button and all.
+    auto* Region = new TIWRegion(this);
+    Region->SetName("HiddenRegion");
+    Region->SetBounds(280, 20, 100, 40);
+    Region->SetVisible(false);
+    Region->SetParent(this);
+    auto* Inside = new TPEXIPhoneEdit(this);
+    Inside->SetName("InsideEdit");
+    Inside->SetBounds(0, 0, 90, 26);
+    Inside->SetText("hidden text");
+    Inside->SetParent(Region);
+
     FLog = new TIWLabel(this);
     FLog->SetName("LOG");
     FLog->SetBounds(10, 390, 370, 300);
