@@ -187,6 +187,9 @@ docReady(function () {
 		for (tempEl = this.parentNode.parentNode; tempEl; tempEl = tempEl.offsetParent) {
 			if (tempEl.style.position != "relative") curX -= tempEl.offsetLeft;
 		}
+		// Whole pixels: a scaled page gives fractional coordinates, and the
+		// server reads the field as an integer.
+		curX = Math.round(curX);
 		if (curX <= 0) curX = 0;
 		else if (curX > obj.Width) curX = obj.Width;
 	};

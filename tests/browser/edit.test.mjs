@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, turnToPage, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -199,5 +199,40 @@ describe('the page', () => {
       assert.deepEqual(pixels[name].map(kind), points.map((p) => p[2]), name);
     }
     await screenshot(page, 'edit-icons', { clip: { x: 0, y: 0, width: 390, height: 400 }, fullPage: false });
+  }));
+});
+
+describe('the showcase page', () => {
+  let showcase;
+  before(async () => { showcase = await startServer({ binary: showcaseBinary() }); });
+  after(async () => { await showcase?.stop(); });
+
+  test('edits of every keyboard report their text; the password only its length', () => runOnPhone(browser, showcase.url, async ({ page }) => {
+    await turnToPage(page, 'EDITPAGE');
+    const types = await page.evaluate(() => ['TEXTEDIT', 'EMAILEDIT', 'PHONEEDIT', 'DIGITSEDIT', 'URLEDIT', 'PASSWORDEDIT']
+      .map((id) => document.getElementById(id).type));
+    assert.deepEqual(types, ['text', 'email', 'tel', 'text', 'url', 'password']);
+
+    await tap(page.locator('#EMAILEDIT'));
+    await page.keyboard.press('End');
+    await page.keyboard.type('.au');
+    await tap(button(page, 'EMAILEDIT'));
+    await idle(page);
+    await page.waitForFunction(() => document.querySelector('#LOG .logline').textContent.startsWith('EmailEdit'));
+    assert.equal(await page.locator('#LOG .logline').first().textContent(), 'EmailEdit: "someone@example.com.au"');
+
+    await tap(page.locator('#PASSWORDEDIT'));
+    await page.keyboard.type('<secret>');
+    await tap(button(page, 'PASSWORDEDIT'));
+    await idle(page);
+    await page.waitForFunction(() => document.querySelector('#LOG .logline').textContent.startsWith('PasswordEdit'));
+    assert.equal(await page.locator('#LOG .logline').first().textContent(), 'PasswordEdit: 8 characters');
+
+    await tap(page.locator('#URLEDITDIV img'));
+    await idle(page);
+    await page.waitForFunction(() => document.querySelector('#LOG .logline').textContent.startsWith('URLEdit'));
+    await tap(button(page, 'TEXTEDIT'));
+    assert.equal(await value(page, 'TEXTEDIT'), '');
+    await screenshot(page, 'showcase-edit');
   }));
 });

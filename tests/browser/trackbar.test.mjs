@@ -7,7 +7,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, recordEvents, screenshot, startServer, touchDrag, withPhone as runOnPhone,
+  launchBrowser, line, recordEvents, screenshot, showcaseBinary, startServer, tap, touchDrag, turnToPage,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -118,6 +119,7 @@ describe('dragging a thumb with a finger', () => {
       ['right of the track', TRACK + 400, 178, '100 of 100'],
       ['left of the track', 0, 0, '0 of 100'],
       ['at the last pixel', TRACK + 178, 178, '100 of 100'],
+      ['between two pixels: a whole one', TRACK + 30.6, 31, '17 of 100'],
       ['on the track', TRACK + 1, 1, '1 of 100'],
     ];
     for (const [name, x, left, label] of cases) {
@@ -125,7 +127,7 @@ describe('dragging a thumb with a finger', () => {
       assert.deepEqual(await state(page, 'ASYNCTRACK'), { left, fill: left + 1, value: String(left), label }, name);
     }
     await idle(page);
-    await page.waitForFunction(() => (document.getElementById('LOG').textContent.match(/end:/g) || []).length === 4);
+    await page.waitForFunction(() => (document.getElementById('LOG').textContent.match(/end:/g) || []).length === 5);
     assert.match((await serverLog(page)).at(-1), /^end: ASYNCTRACK=1 /);
   }));
 
@@ -248,4 +250,40 @@ describe('measurement', () => {
         `max ${us(times[times.length - 1])} us over ${times.length} moves (performance.now())`);
     }));
   }
+});
+
+describe('the showcase page', () => {
+  let showcase;
+  before(async () => { showcase = await startServer({ binary: showcaseBinary() }); });
+  after(async () => { await showcase?.stop(); });
+
+  test('the server reads back where a thumb was let go, and moves both to the middle', () => runOnPhone(browser, showcase.url, async ({ page }) => {
+    await turnToPage(page, 'TRACKBARPAGE');
+    const server = () => page.locator('#TRACKBARSERVER').textContent();
+    assert.equal(await server(), 'Server: volume 30, step 5');
+
+    // 280 wide: 258 pixels for 100 steps; 200 pixels are 77.5, so 78.
+    const track = await page.locator('#VOLUMETRACKBARSlider').boundingBox();
+    const from = await thumbCentre(page, 'VOLUMETRACKBAR');
+    await touchDrag(page, line(from, { x: track.x + 200, y: from.y }, 8));
+    assert.equal(await page.locator('#VOLUMETRACKBARValue').textContent(), '78%');
+    await idle(page);
+    await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 78, step 5');
+    assert.equal(await page.locator('#LOG .logline').first().textContent(), 'VolumeTrackbar: let go at 78');
+
+    // Every move of the other reaches the server.
+    const steps = await page.locator('#STEPSTRACKBARSlider').boundingBox();
+    await touchDrag(page, line(await thumbCentre(page, 'STEPSTRACKBAR'), { x: steps.x, y: from.y + 100 }, 8));
+    await idle(page);
+    await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 78, step 0');
+    assert.equal(await page.locator('#STEPSTRACKBARValue').textContent(), 'step 0');
+
+    await tap(page.locator('#TRACKBARRESET'));
+    await idle(page);
+    await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 50, step 5');
+    assert.equal(await page.locator('#VOLUMETRACKBARValue').textContent(), '50%');
+    assert.equal(await page.locator('#STEPSTRACKBARValue').textContent(), 'step 5');
+    assert.equal((await state(page, 'VOLUMETRACKBAR')).left, 129);
+    await screenshot(page, 'showcase-trackbar');
+  }));
 });
