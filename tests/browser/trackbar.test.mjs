@@ -7,7 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, recordEvents, screenshot, showcaseBinary, startServer, tap, touchDrag, turnToPage,
+  launchBrowser, line, recordEvents, screenshot, showcaseBinary, startServer, touchDrag, turnToPage,
   withPhone as runOnPhone,
 } from './harness.mjs';
 
@@ -257,7 +257,7 @@ describe('the showcase page', () => {
   before(async () => { showcase = await startServer({ binary: showcaseBinary() }); });
   after(async () => { await showcase?.stop(); });
 
-  test('the server reads back where a thumb was let go, and moves both to the middle', () => runOnPhone(browser, showcase.url, async ({ page }) => {
+  test('the server reads back where a thumb was let go, and moves one to match the other', () => runOnPhone(browser, showcase.url, async ({ page }) => {
     await turnToPage(page, 'TRACKBARPAGE');
     const server = () => page.locator('#TRACKBARSERVER').textContent();
     assert.equal(await server(), 'Server: volume 30, step 5');
@@ -271,19 +271,20 @@ describe('the showcase page', () => {
     await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 78, step 5');
     assert.equal(await page.locator('#LOG .logline').first().textContent(), 'VolumeTrackbar: let go at 78');
 
-    // Every move of the other reaches the server.
+    // Every move of the other reaches the server; where it is let go, the
+    // server moves the volume to match.
     const steps = await page.locator('#STEPSTRACKBARSlider').boundingBox();
     await touchDrag(page, line(await thumbCentre(page, 'STEPSTRACKBAR'), { x: steps.x, y: from.y + 100 }, 8));
     await idle(page);
-    await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 78, step 0');
+    await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 0, step 0');
     assert.equal(await page.locator('#STEPSTRACKBARValue').textContent(), 'step 0');
+    assert.deepEqual(await state(page, 'VOLUMETRACKBAR'), { left: 0, fill: 2, value: '0', label: '0%' });
 
-    await tap(page.locator('#TRACKBARRESET'));
+    await touchDrag(page, line(await thumbCentre(page, 'STEPSTRACKBAR'), { x: steps.x + 129, y: from.y + 100 }, 8));
     await idle(page);
     await page.waitForFunction(() => document.getElementById('TRACKBARSERVER').textContent === 'Server: volume 50, step 5');
-    assert.equal(await page.locator('#VOLUMETRACKBARValue').textContent(), '50%');
     assert.equal(await page.locator('#STEPSTRACKBARValue').textContent(), 'step 5');
-    assert.equal((await state(page, 'VOLUMETRACKBAR')).left, 129);
+    assert.deepEqual(await state(page, 'VOLUMETRACKBAR'), { left: 129, fill: 131, value: '129', label: '50%' });
     await screenshot(page, 'showcase-trackbar');
   }));
 });

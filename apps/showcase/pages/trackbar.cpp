@@ -1,6 +1,6 @@
 // Trackbars: one reports where it was let go, one on every move; the
-// server reads each position back into a label, and a button moves both
-// from the server.
+// server reads each position back into a label, and moves the first to
+// match where the second was let go.
 #include "../Showcase.h"
 
 namespace showcase {
@@ -28,20 +28,14 @@ class TTrackbarPage : public TShowcasePage {
     FSteps->SetValueFormat("step %d");
     FSteps->SetValuePosition(vpBottomCenter);
     FSteps->OnAsyncDrag = [this](TObject*, TStringList&) { ReadBack(); };
+    // Where the steps are let go, the server moves the volume to match.
     FSteps->OnAsyncEndDrag = [this, &Form](TObject*, TStringList&) {
-      Form.Log("StepsTrackbar: let go at " + std::to_string(FSteps->ThumbPosition()));
+      FVolume->SetThumbPosition(FSteps->ThumbPosition() * 10);
+      Form.Log("StepsTrackbar: let go at " + std::to_string(FSteps->ThumbPosition()) + ", volume follows");
       ReadBack();
     };
 
-    TPEXIPhoneButton* Reset = Form.AddButton("TrackbarReset", "Middle", Page, 10, 250, 120);
-    Reset->OnAsyncButtonClick = [this, &Form](TObject*, TStringList&) {
-      FVolume->SetThumbPosition(FVolume->MaximumValue() / 2);
-      FSteps->SetThumbPosition(FSteps->MaximumValue() / 2);
-      Form.Log("TrackbarReset: both in the middle");
-      ReadBack();
-    };
-
-    FServer = Form.AddLabel("TrackbarServer", "", Page, 10, 300, 300, 40, 13, 0);
+    FServer = Form.AddLabel("TrackbarServer", "", Page, 10, 250, 300, 40, 13, 0);
     ReadBack();
   }
 
