@@ -181,8 +181,9 @@ docReady(function () {
 	// Touch: the thumb's left edge follows the finger along the track.
 	Element.prototype.setupSliderTouch = function (event) {
 		obj = document.trackbarObj;
-		// No page scrolling or zooming while the thumb is dragged.
-		event.preventDefault();
+		// No page scrolling or zooming while the thumb is dragged (a move the
+		// browser no longer lets us cancel is left alone, without a warning).
+		if (event.cancelable !== false) event.preventDefault();
 		curX = event.touches[0].pageX;
 		for (tempEl = this.parentNode.parentNode; tempEl; tempEl = tempEl.offsetParent) {
 			if (tempEl.style.position != "relative") curX -= tempEl.offsetLeft;
