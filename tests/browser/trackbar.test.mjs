@@ -219,10 +219,15 @@ describe('measurement', () => {
     test(`main-thread time per touch move while dragging ${name}`, (t) => withPhone(async ({ page }) => {
       const moves = 60;
       const from = await thumbCentre(page, name);
-      const drag = (to) => touchDrag(page, line(from, { x: to, y: from.y }, moves), { stepMs: 0 });
+      const drag = async (to) => touchDrag(page, line(await thumbCentre(page, name), { x: to, y: from.y }, moves), { stepMs: 0 });
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('Performance.enable');
       const metric = async (m) => (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === m).value;
+      // A first drag compiles the handlers; the second one is measured.
+      await drag(TRACK + 170);
+      await idle(page);
+      await drag(TRACK + 5);
+      await idle(page);
       const before = { script: await metric('ScriptDuration'), task: await metric('TaskDuration') };
       await drag(TRACK + 170);
       const perScript = ((await metric('ScriptDuration')) - before.script) / (moves + 2) * 1e6;
