@@ -193,12 +193,12 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneEdit::RenderHTML(TIWCompContext& AContext)
   // than turning transparent while it is being typed in.
   const std::string FocusBackground = FocusColor() == clNone ? Background : ColorToRGBString(FocusColor());
 
+  const std::string Lines = FButtonClick.Text();
   std::string Out;
-  Out.reserve(3072 + 2 * Text().size() + FButtonClick.Text().size());
+  Out.reserve(3072 + 2 * Text().size() + Lines.size());
   Out.append("<script type=\"text/javascript\"><!--\rfunction ");
   Out.append(H);
   Out.append("Click(edt){\r  e = document.getElementById(edt);\r  text = e.value;\r");
-  const std::string Lines = FButtonClick.Text();
   if (!Lines.empty()) {
     Out.append(Lines);
     Out.push_back('\r');
