@@ -193,7 +193,7 @@ describe('dragging a thumb with a finger', () => {
 });
 
 describe('dragging with the mouse', () => {
-  test('the last trackbar rendered follows the mouse; the field and the fill follow the thumb, with no request', () => withPhone(async ({ page }) => {
+  test('the last trackbar rendered, and only that one, follows the mouse; the field and the fill follow the thumb, with no request', () => withPhone(async ({ page }) => {
     const sent = recordEvents(page);
     const from = await thumbCentre(page, 'PLAINTRACK');
     await page.mouse.move(from.x, from.y);
@@ -209,6 +209,13 @@ describe('dragging with the mouse', () => {
     await page.mouse.move(from.x + 400, from.y);
     await page.mouse.up();
     assert.equal((await state(page, 'PLAINTRACK')).value, '178');
+    // The mouse is wired to the last trackbar rendered only.
+    const other = await thumbCentre(page, 'ASYNCTRACK');
+    await page.mouse.move(other.x, other.y);
+    await page.mouse.down();
+    await page.mouse.move(other.x + 50, other.y);
+    await page.mouse.up();
+    assert.deepEqual(await state(page, 'ASYNCTRACK'), { left: 89, fill: 91, value: '89', label: '50 of 100' });
     assert.equal(sent.length, 0);
   }));
 });
