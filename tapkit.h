@@ -16,6 +16,7 @@
 
 #include "base/ZUdErozoBase.h"
 #include "controls/ZUDErozoButton.h"
+#include "controls/ZUDErozoEdit.h"
 #include "controls/ZUDErozoEmailLabel.h"
 #include "controls/ZUDErozoFooter.h"
 #include "controls/ZUDErozoGeolocation.h"
@@ -33,3 +34,4 @@
 #include "controls/ZUDErozoScrollRegion.h"
 #include "controls/ZUDErozoSpinner.h"
 #include "controls/ZUDErozoStyle.h"
+#include "controls/ZUDErozoTrackbar.h"

@@ -348,7 +348,9 @@ void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag
     const size_t Index = static_cast<size_t>(std::find(FControls.begin(), FControls.end(), Child) - FControls.begin());
     Style = ChildTag->Params().GetValue("style");
     AppendPositionStyle(Style, *Control, Layout[Index]);
-    ChildTag->AddStringParam("id", Control->HTMLName());
+    // A control whose outer element is a wrapper (the edit's) names it
+    // itself and gives HTMLName to the element inside.
+    if (!ChildTag->Params().Has("id")) ChildTag->AddStringParam("id", Control->HTMLName());
     ChildTag->AddStringParam("style", std::move(Style));
     if (Page) Page->AddRenderedControl(Control);
     Tag.Contents().AddTagAsObject(std::move(ChildTag));

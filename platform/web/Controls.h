@@ -166,8 +166,9 @@ class TIWCustomControl : public TIWBaseHTMLControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // A new tag holding the control's markup; the framework adds the id and
-  // the positioning style and owns the tag from then on.
+  // A new tag holding the control's markup; the framework adds the id (when
+  // the tag names none itself) and the positioning style and owns the tag
+  // from then on.
   virtual std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext);
   // An update tag for an asynchronous response, or none.
   virtual std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext);
