@@ -3,6 +3,8 @@
 
 #include "Server.h"
 
+#include <sys/resource.h>
+
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -12,6 +14,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -190,12 +193,12 @@ class TAnswer {
   void SetStatus(bhttp::status Status) { FStatus = static_cast<unsigned>(Status); }
   unsigned Status() const { return FStatus; }
   // Each field at most once per answer; the value is trimmed as stored fields are.
-  void Set(bhttp::field Name, std::string_view Value) {
+  void Set(bhttp::field Name, std::string_view Value) { Set(bhttp::to_string(Name), Value); }
+  void Set(std::string_view Name, std::string_view Value) {
     while (!Value.empty() && (Value.front() == ' ' || Value.front() == '\t')) Value.remove_prefix(1);
     while (!Value.empty() && (Value.back() == ' ' || Value.back() == '\t')) Value.remove_suffix(1);
     if (Value.size() + 2 > UINT16_MAX) throw std::length_error("field value too large");
-    std::string_view Text = bhttp::to_string(Name);
-    FFields.append(Text.data(), Text.size()).append(": ", 2).append(Value.data(), Value.size()).append("\r\n", 2);
+    FFields.append(Name.data(), Name.size()).append(": ", 2).append(Value.data(), Value.size()).append("\r\n", 2);
   }
   void SetContentLength(std::uint64_t Size) {
     char Digits[24];
@@ -254,6 +257,10 @@ struct TSession {
   // Requests that hold the session; it does not expire while there are any.
   std::atomic<int> Pending{0};
   std::atomic<int64_t> LastUsed{0};
+  // Under the table's lock: provisional sessions are listed oldest first
+  // until their page comes back with a second request.
+  bool Established = false;
+  std::list<TSessionKey>::iterator Provisional;
 };
 
 class TConnection;
@@ -272,10 +279,14 @@ class TServerCore {
   void EndSessions();
   size_t SessionCount() const;
 
-  // A session for the request: the cookie's, or (with Create) a new one.
-  // Null when there is none and none may be made. The caller owes a Release.
-  std::shared_ptr<TSession> AcquireSession(const TSessionKey* Key, bool Create, bool& Created);
+  // A session for the request: the first live one of the cookie's keys
+  // (which it establishes), or (with Create) a new, provisional one. Null
+  // when there is none and none may be made. The caller owes a Release.
+  std::shared_ptr<TSession> AcquireSession(std::span<const TSessionKey> Keys, bool Create, bool& Created);
   void Release(TSession& Session);
+  // Whether one of the keys names a live session, which it establishes
+  // when Establish says so.
+  bool FindSession(std::span<const TSessionKey> Keys, bool Establish);
 
   void Register(const std::shared_ptr<TConnection>& Connection);
   void Unregister(std::list<std::weak_ptr<TConnection>>::iterator Registration);
@@ -296,8 +307,14 @@ class TServerCore {
   void Sweep();
   void Shutdown();
   void AwaitConnections();
+  using TSessionMap = std::unordered_map<TSessionKey, std::shared_ptr<TSession>, httputil::TSessionKeyHash>;
   bool IsIdle(const TSession& Session, int64_t Now) const;
   void Retire(std::shared_ptr<TSession> Session);
+  // These three under SessionsLock.
+  TSessionMap::iterator LiveSession(std::span<const TSessionKey> Keys, bool Establish, int64_t Now);
+  TSessionMap::iterator EndSession(TSessionMap::iterator It);
+  bool MakeRoom();
+  bool ShedIdleConnection();
 
   // Members that live on Io, reset before it in the destructor.
   std::optional<TStrand> Strand;  // the acceptor, the timers and the signals
@@ -308,7 +325,8 @@ class TServerCore {
   TClock::time_point StopDeadline;
 
   mutable std::mutex SessionsLock;
-  std::unordered_map<TSessionKey, std::shared_ptr<TSession>, httputil::TSessionKeyHash> Sessions;
+  TSessionMap Sessions;
+  std::list<TSessionKey> Provisional;  // oldest first
 
   std::mutex ConnectionsLock;
   std::list<std::weak_ptr<TConnection>> Connections;
@@ -324,8 +342,13 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   THandlerMemory& HandlerMemory() { return FHandlerMemory; }
   void Begin() { ReadRequest(); }
   void OnServerStop();
+  // Closes the connection if it still waits for a request after an answer.
+  void ShedIfIdle();
 
   std::list<std::weak_ptr<TConnection>>::iterator Registration;
+  // Since when a kept-alive connection waits for its next request; 0 while
+  // it does not.
+  std::atomic<int64_t> IdleSince{0};
 
  private:
   enum class TState { Reading, Busy, Writing, Lingering, Closed };
@@ -342,10 +365,15 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void OnRead(bool WholeMessage, beast::error_code Ec, size_t Bytes);
   void OnParsed(bool WholeMessage, beast::error_code Ec) { WholeMessage ? OnBody(Ec) : OnHeader(Ec); }
   void OnHeader(beast::error_code Ec);
+  bool SkipBlankLines();
+  unsigned FramingError(std::string_view& Text);
+  bool WorthItsBody();
+  bool IsFormContent();
   void OnBody(beast::error_code Ec);
   void OnReadError(beast::error_code Ec);
   void Handle();
   void HandlePage();
+  void SetPage(TIWApplication& App);
   void HandlePost(bool CallBack);
   void HandleInternal(const TIWServerInternalFiles::TFile& File);
   void HandleStatic(std::string_view Path);
@@ -378,7 +406,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void ClearDeadline() { FDeadline = TClock::time_point::max(); }
   void OnTimer();
 
-  const TSessionKey* CookieKey();
+  // The keys of every session cookie of the request that has the form of one.
+  std::span<const TSessionKey> CookieKeys();
 
   TServerCore& FServer;
   THandlerMemory FHandlerMemory;
@@ -397,8 +426,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   std::string FHead, FText, FScratch, FAnswerHead;
   std::string FSetCookie;
   TFormFields FFields;
-  TSessionKey FKey;
+  std::array<TSessionKey, 4> FKeys;
   TState FState = TState::Reading;
+  size_t FHeaderBytes = 0;  // of the request being read, counted across reads
   bool FClose = false;
   bool FHeadOnly = false;
   bool FSecure = false;
@@ -408,11 +438,21 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 // ---------------------------------------------------------------------------
 // TServerCore
 
+// Each connection holds a descriptor; the usual soft limit of 1024 would
+// cap the server far below what the system allows it.
+void RaiseFileLimit() {
+  rlimit Limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur >= Limit.rlim_max) return;
+  Limit.rlim_cur = Limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &Limit);
+}
+
 TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFormFactory AFactory)
     : Settings(ASettings),
       Factory(std::move(AFactory)),
       IoStorage(std::make_unique<asio::io_context>(std::max(1, ASettings.Threads))),
       Io(*IoStorage) {
+  RaiseFileLimit();
   if (!Settings.StaticFolder.empty()) {
     std::error_code Ec;
     StaticRoot = fs::canonical(Settings.StaticFolder, Ec);
@@ -494,8 +534,13 @@ void TServerCore::Accept() {
       asio::make_strand(Io), asio::bind_executor(*Strand, [this](boost::system::error_code Ec, TSocket Socket) {
         if (Stopping || Ec == asio::error::operation_aborted) return;
         if (Ec) {
-          // Out of descriptors and the like: try again shortly instead of spinning.
-          RetryTimer->expires_after(std::chrono::milliseconds(50));
+          // Out of descriptors: the oldest idle kept-alive connection makes
+          // room, so that a new client is not left waiting. Otherwise try
+          // again shortly instead of spinning.
+          bool OutOfFiles = Ec == asio::error::no_descriptors ||
+                            Ec == boost::system::errc::too_many_files_open_in_system;
+          bool Shed = OutOfFiles && ShedIdleConnection();
+          RetryTimer->expires_after(std::chrono::milliseconds(Shed ? 1 : 50));
           RetryTimer->async_wait([this](const boost::system::error_code& E) {
             if (!E && !Stopping) Accept();
           });
@@ -510,9 +555,30 @@ void TServerCore::Accept() {
       }));
 }
 
+bool TServerCore::ShedIdleConnection() {
+  std::shared_ptr<TConnection> Oldest;
+  int64_t Since = 0;
+  {
+    std::lock_guard Lock(ConnectionsLock);
+    for (auto& Weak : Connections) {
+      int64_t At;
+      if (auto C = Weak.lock(); C && (At = C->IdleSince.load()) != 0 && (!Oldest || At < Since)) {
+        Oldest = std::move(C);
+        Since = At;
+      }
+    }
+  }
+  if (!Oldest) return false;
+  Oldest->IdleSince = 0;
+  TConnection& Ref = *Oldest;
+  asio::post(Ref.Executor(), [C = std::move(Oldest)] { C->ShedIfIdle(); });
+  return true;
+}
+
 void TServerCore::ArmSweeper() {
-  auto Interval = std::clamp<std::chrono::milliseconds>(Settings.SessionTimeout / 4, std::chrono::milliseconds(10),
-                                                        std::chrono::seconds(30));
+  auto Interval = std::clamp<std::chrono::milliseconds>(
+      std::min(Settings.SessionTimeout, Settings.ProvisionalTimeout) / 4, std::chrono::milliseconds(10),
+      std::chrono::seconds(30));
   Sweeper->expires_after(Interval);
   Sweeper->async_wait([this](const boost::system::error_code& Ec) {
     if (Ec || Stopping) return;
@@ -523,7 +589,8 @@ void TServerCore::ArmSweeper() {
 
 bool TServerCore::IsIdle(const TSession& Session, int64_t Now) const {
   auto Idle = TClock::duration(Now - Session.LastUsed.load());
-  return Session.Pending.load() == 0 && Idle >= Settings.SessionTimeout;
+  return Session.Pending.load() == 0 &&
+         Idle >= (Session.Established ? Settings.SessionTimeout : Settings.ProvisionalTimeout);
 }
 
 void TServerCore::Retire(std::shared_ptr<TSession> Session) {
@@ -532,45 +599,83 @@ void TServerCore::Retire(std::shared_ptr<TSession> Session) {
   asio::post(S.Strand, [Session = std::move(Session)] { Session->App.reset(); });
 }
 
+TServerCore::TSessionMap::iterator TServerCore::EndSession(TSessionMap::iterator It) {
+  if (!It->second->Established) Provisional.erase(It->second->Provisional);
+  Retire(std::move(It->second));
+  return Sessions.erase(It);
+}
+
 void TServerCore::Sweep() {
   int64_t Now = NowTicks();
   std::lock_guard Lock(SessionsLock);
   for (auto It = Sessions.begin(); It != Sessions.end();) {
-    if (IsIdle(*It->second, Now)) {
-      Retire(std::move(It->second));
-      It = Sessions.erase(It);
-    } else {
+    if (IsIdle(*It->second, Now))
+      It = EndSession(It);
+    else
       ++It;
-    }
   }
 }
 
-std::shared_ptr<TSession> TServerCore::AcquireSession(const TSessionKey* Key, bool Create, bool& Created) {
+TServerCore::TSessionMap::iterator TServerCore::LiveSession(std::span<const TSessionKey> Keys, bool Establish,
+                                                            int64_t Now) {
+  for (const TSessionKey& Key : Keys) {
+    auto It = Sessions.find(Key);
+    if (It == Sessions.end()) continue;
+    TSession& S = *It->second;
+    if (IsIdle(S, Now)) {
+      EndSession(It);
+      continue;
+    }
+    if (Establish && !S.Established) {
+      S.Established = true;
+      Provisional.erase(S.Provisional);
+    }
+    return It;
+  }
+  return Sessions.end();
+}
+
+bool TServerCore::MakeRoom() {
+  if (Sessions.size() < Settings.MaxSessions) return true;
+  // The oldest provisional session that no request holds gives way; a
+  // short look suffices, as only pages in the making are held.
+  int Looked = 0;
+  for (auto At = Provisional.begin(); At != Provisional.end() && Looked < 64; ++At, ++Looked) {
+    auto It = Sessions.find(*At);
+    if (It->second->Pending.load() != 0) continue;
+    EndSession(It);
+    return true;
+  }
+  return false;
+}
+
+std::shared_ptr<TSession> TServerCore::AcquireSession(std::span<const TSessionKey> Keys, bool Create,
+                                                      bool& Created) {
   Created = false;
   {
     std::lock_guard Lock(SessionsLock);
-    if (Key) {
-      auto It = Sessions.find(*Key);
-      if (It != Sessions.end()) {
-        int64_t Now = NowTicks();
-        if (!IsIdle(*It->second, Now)) {
-          ++It->second->Pending;
-          It->second->LastUsed = Now;
-          return It->second;
-        }
-        Retire(std::move(It->second));
-        Sessions.erase(It);
-      }
+    int64_t Now = NowTicks();
+    if (auto It = LiveSession(Keys, true, Now); It != Sessions.end()) {
+      ++It->second->Pending;
+      It->second->LastUsed = Now;
+      return It->second;
     }
-    if (!Create || Sessions.size() >= Settings.MaxSessions) return nullptr;
+    if (!Create || !MakeRoom()) return nullptr;
   }
   // Made outside the lock: the random source and the application take a while.
   auto Fresh = std::make_shared<TSession>(Io, TSessionKey::Random(), Factory);
   Fresh->Pending = 1;
   std::lock_guard Lock(SessionsLock);
-  if (Sessions.size() >= Settings.MaxSessions || !Sessions.emplace(Fresh->Key, Fresh).second) return nullptr;
+  if (!MakeRoom() || !Sessions.emplace(Fresh->Key, Fresh).second) return nullptr;
+  Fresh->Provisional = Provisional.insert(Provisional.end(), Fresh->Key);
   Created = true;
   return Fresh;
+}
+
+bool TServerCore::FindSession(std::span<const TSessionKey> Keys, bool Establish) {
+  if (Keys.empty()) return false;
+  std::lock_guard Lock(SessionsLock);
+  return LiveSession(Keys, Establish, NowTicks()) != Sessions.end();
 }
 
 void TServerCore::Release(TSession& Session) {
@@ -588,6 +693,7 @@ void TServerCore::EndSessions() {
   {
     std::lock_guard Lock(SessionsLock);
     Ended.swap(Sessions);
+    Provisional.clear();
   }
   for (auto& [Key, Session] : Ended) Session->App.reset();
 }
@@ -649,9 +755,16 @@ void TConnection::OnServerStop() {
   if (FState == TState::Reading || FState == TState::Lingering) Close();
 }
 
+void TConnection::ShedIfIdle() {
+  if (FState == TState::Reading && FBuffer.size() == 0 && FParser && !FParser->got_some()) Close();
+}
+
 void TConnection::ReadRequest() {
   if (FServer.Stopping) return Close();
+  if (FState == TState::Writing && FBuffer.size() == 0) IdleSince = NowTicks();
   FState = TState::Reading;
+  FClose = false;
+  FHeaderBytes = 0;
   if (FRequestBody.capacity() > KeptCapacity) std::string().swap(FRequestBody);
   if (FBuffer.size() == 0 && FBuffer.capacity() > KeptCapacity) FBuffer.shrink_to_fit();
   FRequestBody.clear();
@@ -674,13 +787,19 @@ void TConnection::Parse(bool WholeMessage) {
   FParser->eager(WholeMessage);
   for (;;) {
     if (WholeMessage ? FParser->is_done() : FParser->is_header_done()) return OnParsed(WholeMessage, {});
+    if (!FParser->got_some() && !SkipBlankLines()) break;
     if (FBuffer.size() == 0) break;
     beast::error_code Ec;
     size_t Used = FParser->put(FBuffer.data(), Ec);
     FBuffer.consume(Used);
+    if (!WholeMessage) FHeaderBytes += Used;
     if (Ec == bhttp::error::need_more || (!Ec && Used == 0)) break;
     if (Ec) return OnParsed(WholeMessage, Ec);
   }
+  // The parser's own limit holds within one call only: lines it has taken
+  // already (empty fields above all) would otherwise never count.
+  if (!WholeMessage && FHeaderBytes + FBuffer.size() > FServer.Settings.MaxHeaderBytes)
+    return OnParsed(false, bhttp::error::header_limit);
   size_t Size = beast::read_size(FBuffer, 65536);
   if (Size == 0) return OnParsed(WholeMessage, bhttp::error::buffer_overflow);
   FSocket.async_read_some(FBuffer.prepare(Size), Bind([WholeMessage](TConnection& C, beast::error_code Ec, size_t N) {
@@ -690,6 +809,7 @@ void TConnection::Parse(bool WholeMessage) {
 
 void TConnection::OnRead(bool WholeMessage, beast::error_code Ec, size_t Bytes) {
   FBuffer.commit(Bytes);
+  if (Bytes) IdleSince = 0;
   if (Ec == asio::error::eof) {
     // A message that ends with the connection is complete (or partial).
     if (FParser->got_some()) {
@@ -703,10 +823,92 @@ void TConnection::OnRead(bool WholeMessage, beast::error_code Ec, size_t Bytes) 
   Parse(WholeMessage);
 }
 
+// Empty lines before a request line are left over from a client's earlier
+// message; they are skipped (and count against the header limit). False
+// while a lone carriage return may still be the start of one.
+bool TConnection::SkipBlankLines() {
+  const char* P = static_cast<const char*>(FBuffer.data().data());
+  size_t Size = FBuffer.size(), Skip = 0;
+  for (;;) {
+    if (Skip < Size && P[Skip] == '\n') {
+      ++Skip;
+    } else if (Skip + 1 < Size && P[Skip] == '\r' && P[Skip + 1] == '\n') {
+      Skip += 2;
+    } else {
+      break;
+    }
+  }
+  FBuffer.consume(Skip);
+  FHeaderBytes += Skip;
+  return !(FBuffer.size() == 1 && *static_cast<const char*>(FBuffer.data().data()) == '\r');
+}
+
+// What the header says about the message's length that could make it read
+// differently here and in a proxy before us; 0 when nothing.
+unsigned TConnection::FramingError(std::string_view& Text) {
+  auto& Req = Request();
+  if (Req.version() >= 11 && Req.count(bhttp::field::host) != 1) {
+    Text = "expected one Host field";
+    return 400;
+  }
+  auto Codings = Req.equal_range(bhttp::field::transfer_encoding);
+  if (Codings.first == Codings.second) return 0;
+  Text = "bad Transfer-Encoding";
+  if (Req.version() < 11 || Req.count(bhttp::field::content_length) != 0) return 400;
+  // Only a final "chunked", applied once, frames the body; other codings we
+  // could not undo.
+  int Chunked = 0, Others = 0;
+  bool LastChunked = false;
+  for (auto It = Codings.first; It != Codings.second; ++It) {
+    std::string_view List = It->value();
+    while (!List.empty()) {
+      size_t Comma = List.find(',');
+      std::string_view Coding = List.substr(0, Comma);
+      List = Comma == std::string_view::npos ? std::string_view() : List.substr(Comma + 1);
+      while (!Coding.empty() && (Coding.front() == ' ' || Coding.front() == '\t')) Coding.remove_prefix(1);
+      while (!Coding.empty() && (Coding.back() == ' ' || Coding.back() == '\t')) Coding.remove_suffix(1);
+      if (Coding.empty()) continue;
+      LastChunked = beast::iequals(Coding, "chunked");
+      (LastChunked ? Chunked : Others)++;
+    }
+  }
+  if (!LastChunked || Chunked != 1) return 400;
+  if (Others) {
+    Text = "transfer coding not implemented";
+    return 501;
+  }
+  return 0;
+}
+
+bool TConnection::IsFormContent() {
+  std::string_view Type = Request()[bhttp::field::content_type];
+  Type = Type.substr(0, Type.find(';'));
+  while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
+  return beast::iequals(Type, "application/x-www-form-urlencoded");
+}
+
+// Whether the body of a request that waits for "100 Continue" could be
+// used: a post of form data to a session we have. The token travels in the
+// body, so it is checked once that has come.
+bool TConnection::WorthItsBody() {
+  auto& Req = Request();
+  std::string_view Path = Req.target().substr(0, Req.target().find('?'));
+  return Req.method() == bhttp::verb::post &&
+         (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) && IsFormContent() &&
+         FServer.FindSession(CookieKeys(), false);
+}
+
 void TConnection::OnHeader(beast::error_code Ec) {
   if (Ec) return OnReadError(Ec);
+  std::string_view Text;
+  if (unsigned Status = FramingError(Text)) return SendError(Status, Text);
   if (FParser->is_done()) return Handle();
   if (beast::iequals(Request()[bhttp::field::expect], "100-continue")) {
+    // Answered without the body, which is then not read but drained.
+    if (!WorthItsBody()) {
+      FClose = true;
+      return Handle();
+    }
     asio::async_write(FSocket, asio::buffer(Continue100.data(), Continue100.size()),
                       Bind([](TConnection& C, beast::error_code E, size_t) {
                         if (E) return C.Close();
@@ -733,20 +935,26 @@ void TConnection::OnReadError(beast::error_code Ec) {
   Close();
 }
 
-const TSessionKey* TConnection::CookieKey() {
+std::span<const TSessionKey> TConnection::CookieKeys() {
   auto& Req = Request();
+  size_t Count = 0;
   for (auto It = Req.find(bhttp::field::cookie); It != Req.end() && It->name() == bhttp::field::cookie; ++It) {
-    std::string_view Value = httputil::CookieValue(It->value(), CookieName);
-    if (!Value.empty() && TSessionKey::Parse(Value, FKey)) return &FKey;
+    // Other sites of the same host may set a cookie of the same name for a
+    // path of their own; each one is tried.
+    httputil::ForEachCookieValue(It->value(), CookieName, [&](std::string_view Value) {
+      if (TSessionKey::Parse(Value, FKeys[Count])) ++Count;
+      return Count < FKeys.size();
+    });
+    if (Count == FKeys.size()) break;
   }
-  return nullptr;
+  return std::span<const TSessionKey>(FKeys.data(), Count);
 }
 
 void TConnection::Handle() {
   FState = TState::Busy;
   ClearDeadline();
   auto& Req = Request();
-  FClose = !Req.keep_alive() || FServer.Stopping;
+  FClose = FClose || !Req.keep_alive() || FServer.Stopping;
   FHeadOnly = false;
   FSetCookie.clear();
   ResetResponse();
@@ -777,6 +985,9 @@ void TConnection::Handle() {
   }
   FHeadOnly = Method == bhttp::verb::head;
   if (Path == "/") return HandlePage();
+  // The page's scripts and images come back with its cookie, which shows
+  // that a browser holds the page.
+  FServer.FindSession(CookieKeys(), true);
   if (const auto* File = TIWServerInternalFiles::Find(Path)) return HandleInternal(*File);
   if (!FServer.StaticRoot.empty()) return HandleStatic(Path);
   SendText(404, "not found");
@@ -813,7 +1024,14 @@ void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
 
 void TConnection::HandlePage() {
   bool Created = false;
-  auto Session = FServer.AcquireSession(CookieKey(), true, Created);
+  // HEAD makes no session: the page is rendered for its length and dropped.
+  auto Session = FServer.AcquireSession(CookieKeys(), !FHeadOnly, Created);
+  if (!Session && FHeadOnly) {
+    TIWApplication App(std::string(32, '0'), std::string(32, '0'));
+    App.SetFormFactory(FServer.Factory);
+    SetPage(App);
+    return Write();
+  }
   if (!Session) {
     FAnswer.Set(bhttp::field::retry_after, "60");
     return SendText(503, "too many sessions; try again later");
@@ -821,33 +1039,33 @@ void TConnection::HandlePage() {
   if (Created) {
     FSetCookie.reserve(CookieName.size() + Session->Id.size() + 48);
     FSetCookie.append(CookieName).append("=").append(Session->Id).append("; Path=/; HttpOnly; SameSite=Lax");
-    if (FSecure) FSetCookie.append("; Secure");
+    if (FSecure || FServer.Settings.SecureCookie) FSetCookie.append("; Secure");
   }
-  RunInSession(std::move(Session), [this](TSession& S) {
-    TIWApplication& App = *S.App;
-    PrepareApplication(App);
-    FHead.clear();
-    FText.clear();
-    App.RenderPage(FHead, FText);
-    FAnswer.SetStatus(bhttp::status::ok);
-    FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
-    FAnswer.Set(bhttp::field::cache_control, "no-store");
-    FAnswer.SetBody(FHead, FText);
-    FinishBody();
-  });
+  RunInSession(std::move(Session), [this](TSession& S) { SetPage(*S.App); });
+}
+
+void TConnection::SetPage(TIWApplication& App) {
+  PrepareApplication(App);
+  FHead.clear();
+  FText.clear();
+  App.RenderPage(FHead, FText);
+  FAnswer.SetStatus(bhttp::status::ok);
+  FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
+  FAnswer.Set(bhttp::field::cache_control, "no-store");
+  // A page driven by taps must not be framed by another site.
+  FAnswer.Set("X-Content-Type-Options", "nosniff");
+  FAnswer.Set("Content-Security-Policy", "frame-ancestors 'self'");
+  FAnswer.Set("X-Frame-Options", "SAMEORIGIN");
+  FAnswer.SetBody(FHead, FText);
+  FinishBody();
 }
 
 void TConnection::HandlePost(bool CallBack) {
-  auto& Req = Request();
-  std::string_view Type = Req[bhttp::field::content_type];
-  Type = Type.substr(0, Type.find(';'));
-  while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
-  if (!beast::iequals(Type, "application/x-www-form-urlencoded"))
-    return SendText(415, "expected application/x-www-form-urlencoded");
-  if (!httputil::DecodeForm(Req.body(), FFields)) return SendText(400, "malformed form data");
+  if (!IsFormContent()) return SendText(415, "expected application/x-www-form-urlencoded");
+  if (!httputil::DecodeForm(Request().body(), FFields)) return SendText(400, "malformed form data");
 
   bool Created = false;
-  auto Session = FServer.AcquireSession(CookieKey(), false, Created);
+  auto Session = FServer.AcquireSession(CookieKeys(), false, Created);
   if (!Session) return SendText(409, SessionExpired);
   const std::string* Token = nullptr;
   for (const auto& [Name, Value] : FFields)
@@ -873,7 +1091,17 @@ void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
     return SetText(500, "internal error");
   }
   if (Result.Status != 200) {
-    SetOwnText(static_cast<unsigned>(Result.Status), std::move(Result.Message));
+    // A message may echo what was posted (an unknown callback's name): a
+    // line of it tells enough.
+    constexpr size_t MostShown = 200;
+    std::string& Message = Result.Message;
+    if (Message.size() > MostShown) {
+      size_t Cut = MostShown;
+      while (Cut > 0 && (static_cast<unsigned char>(Message[Cut]) & 0xC0) == 0x80) --Cut;
+      Message.resize(Cut);
+      Message += "...";
+    }
+    SetOwnText(static_cast<unsigned>(Result.Status), std::move(Message));
   } else if (!CallBack) {
     // The page is fetched again, so that reloading it does not post twice.
     FAnswer.SetStatus(bhttp::status::see_other);
@@ -898,7 +1126,10 @@ void TConnection::HandleInternal(const TIWServerInternalFiles::TFile& File) {
     FScratch = File.ETag;
   }
   FAnswer.Set(bhttp::field::etag, FScratch);
-  FAnswer.Set(bhttp::field::cache_control, "public, max-age=3600");
+  // The client runtime is asked for again with every page (and is mostly
+  // not modified): that request, with the cookie, establishes the session.
+  FAnswer.Set(bhttp::field::cache_control,
+              File.URL == TIWApplication::ClientScriptURL ? "no-cache" : "public, max-age=3600");
   if (!File.ETag.empty() && httputil::ETagMatches(Request()[bhttp::field::if_none_match], FScratch)) {
     FAnswer.SetStatus(bhttp::status::not_modified);
     return Write();
@@ -999,6 +1230,7 @@ void TConnection::Write() {
 
 void TConnection::OnWrite(beast::error_code Ec) {
   if (Ec) return Close();
+  FSetCookie.clear();
   if (FClose) return Linger();
   FFileResponse.reset();
   FRequestBody = std::move(Request().body());
@@ -1027,6 +1259,7 @@ void TConnection::Drain() {
 void TConnection::Close() {
   if (FState == TState::Closed) return;
   FState = TState::Closed;
+  IdleSince = 0;
   beast::error_code Ignored;
   FSocket.shutdown(tcp::socket::shutdown_both, Ignored);
   FSocket.close(Ignored);
@@ -1091,6 +1324,14 @@ TIWServer::TIWServer() = default;
 
 TIWServer::TIWServer(int argc, char** argv) {
   if (argc > 0 && argv[0] && *argv[0]) FProgram = argv[0];
+  try {
+    ReadOptions(argc, argv);
+  } catch (const Exception& E) {
+    FOptionError = E.what();
+  }
+}
+
+void TIWServer::ReadOptions(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     std::string_view Arg = argv[I];
     std::string_view Name = Arg, Value;
@@ -1122,8 +1363,12 @@ TIWServer::TIWServer(int argc, char** argv) {
       FSettings.StaticFolder = Folder;
     } else if (Name == "--session-timeout") {
       FSettings.SessionTimeout = std::chrono::seconds(ParseNumber(Name, Next(), 1, 365 * 24 * 3600));
+    } else if (Name == "--provisional-timeout") {
+      FSettings.ProvisionalTimeout = std::chrono::seconds(ParseNumber(Name, Next(), 1, 24 * 3600));
     } else if (Name == "--max-sessions") {
       FSettings.MaxSessions = static_cast<size_t>(ParseNumber(Name, Next(), 1, 100000000));
+    } else if (Name == "--secure-cookie" && !Inline) {
+      FSettings.SecureCookie = true;
     } else {
       throw Exception("unknown option \"" + std::string(Arg) + "\" (see --help)");
     }
@@ -1149,15 +1394,24 @@ std::string TIWServer::Usage(std::string_view Program) {
          "  --session-timeout S    seconds a session may stay idle (default " +
          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(D.SessionTimeout).count()) +
          ")\n"
+         "  --provisional-timeout S  seconds a new session waits for its page to come back\n"
+         "                         (default " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(D.ProvisionalTimeout).count()) +
+         ")\n"
          "  --max-sessions N       most sessions at a time (default " +
          std::to_string(D.MaxSessions) +
          ")\n"
+         "  --secure-cookie        send the session cookie over TLS only\n"
          "  --help                 show this text\n";
 }
 
 void TIWServer::SetFormFactory(TIWApplication::TFormFactory Factory) { FFactory = std::move(Factory); }
 
 int TIWServer::Run() {
+  if (!FOptionError.empty()) {
+    std::cerr << FProgram << ": " << FOptionError << "\n" << Usage(FProgram) << std::flush;
+    return 2;
+  }
   if (FHelp) {
     std::cout << Usage(FProgram) << std::flush;
     return 0;
@@ -1184,6 +1438,7 @@ int TIWServer::Run() {
 }
 
 unsigned short TIWServer::Start() {
+  if (!FOptionError.empty()) throw Exception(FOptionError);
   if (FImpl && !FImpl->Stopping) throw Exception("the server is already running");
   Stop();
   FImpl.reset();

@@ -393,12 +393,29 @@ TEST(ServerCommandLine, RefusesBadOptions) {
       {"--port", "http"},   {"--port", "65536"},          {"--port", "-1"},  {"--port"},
       {"--threads", "0"},   {"--session-timeout", "1.5"}, {"--max-sessions", "0"},
       {"--static", "/no/such/folder"},                     {"--verbose"},    {"extra"},
+      {"--secure-cookie=yes"}, {"--provisional-timeout", "0"},
   };
   for (auto Args : Bad) {
     Args.insert(Args.begin(), "prog");
     std::vector<char*> P;
-    EXPECT_THROW(TIWServer(static_cast<int>(Args.size()), Argv(Args, P)), Exception) << Args[1];
+    // A main that neither catches nor checks must still end cleanly.
+    TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
+    EXPECT_FALSE(S.OptionError().empty()) << Args[1];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(S.Run(), 2) << Args[1];
+    std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Err, "prog: " + S.OptionError() + "\n" + TIWServer::Usage("prog")) << Args[1];
+    EXPECT_THROW(S.Start(), Exception) << Args[1];
   }
+}
+
+TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
+  std::vector<std::string> Args{"prog", "--secure-cookie", "--provisional-timeout=7"};
+  std::vector<char*> P;
+  TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
+  EXPECT_TRUE(S.OptionError().empty()) << S.OptionError();
+  EXPECT_TRUE(S.Settings().SecureCookie);
+  EXPECT_EQ(S.Settings().ProvisionalTimeout, 7s);
 }
 
 // ---------------------------------------------------------------------------
@@ -549,23 +566,55 @@ TEST_F(ServerTest, SecureOnlyWhenForwardedProtoIsTrusted) {
   }
 }
 
-TEST_F(ServerTest, SessionLimitRefusesNewSessionsOnly) {
-  Server.Settings().MaxSessions = 2;
+// A page load without a cookie makes a provisional session; the page's
+// script coming back with the cookie establishes it. Provisional sessions
+// give way to new visitors; only a table of established ones refuses them.
+TEST_F(ServerTest, CookielessLoadsCannotLockNewVisitorsOut) {
+  Server.Settings().MaxSessions = 3;
   Start();
-  TPage First = OpenPage();
-  OpenPage();
-  TReply Third = Get("/");
-  EXPECT_EQ(Third.Status, 503);
-  EXPECT_NE(Third.Body.find("too many sessions"), std::string::npos);
-  EXPECT_FALSE(Third.Has("set-cookie"));
-  EXPECT_EQ(Get("/", First.Cookie).Status, 200);
-  EXPECT_EQ(Server.SessionCount(), 2u);
+  TPage Old = OpenPage();
+  EXPECT_EQ(Get(std::string(TIWApplication::ClientScriptURL), Old.Cookie).Status, 200);
+  for (int I = 0; I < 20; ++I) EXPECT_EQ(Get("/").Status, 200) << I;
+  EXPECT_EQ(Server.SessionCount(), 3u);
+
+  TPage Visitor = OpenPage();
+  EXPECT_EQ(Get(std::string(TIWApplication::ClientScriptURL), Visitor.Cookie).Status, 200);
+  for (int I = 0; I < 20; ++I) EXPECT_EQ(Get("/").Status, 200) << I;
+  EXPECT_EQ(CallBack(Visitor, "IW_CallBack=Test.Echo&IW_Token=" + Visitor.Token).Status, 200);
+  EXPECT_EQ(CallBack(Old, "IW_CallBack=Test.Echo&IW_Token=" + Old.Token).Status, 200);
+
+  // A post establishes as well; then every session is in use.
+  TPage Last = OpenPage();
+  EXPECT_EQ(CallBack(Last, "IW_CallBack=Test.Echo&IW_Token=" + Last.Token).Status, 200);
+  TReply Refused = Get("/");
+  EXPECT_EQ(Refused.Status, 503);
+  EXPECT_NE(Refused.Body.find("too many sessions"), std::string::npos);
+  EXPECT_EQ(Refused.Header("retry-after"), "60");
+  EXPECT_FALSE(Refused.Has("set-cookie"));
+  EXPECT_EQ(Get("/", Old.Cookie).Status, 200);
+  EXPECT_EQ(Server.SessionCount(), 3u);
+}
+
+TEST_F(ServerTest, HeadMakesNoSession) {
+  Start();
+  TReply Page = Get("/", "");
+  Server.Stop();
+  Start();
+  for (int I = 0; I < 3; ++I) {
+    TClient C(Port);
+    TReply R = C.Request("HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_FALSE(R.Has("set-cookie"));
+    EXPECT_EQ(R.Header("content-length"), std::to_string(Page.Body.size()));
+  }
+  EXPECT_EQ(Server.SessionCount(), 0u);
 }
 
 TEST_F(ServerTest, IdleSessionsExpire) {
   Server.Settings().SessionTimeout = 300ms;
   Start();
   TPage P = OpenPage();
+  EXPECT_EQ(Get(std::string(TIWApplication::ClientScriptURL), P.Cookie).Status, 200);
   EXPECT_EQ(Server.SessionCount(), 1u);
   for (int I = 0; I < 500 && Server.SessionCount() != 0; ++I) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(Server.SessionCount(), 0u);
@@ -577,6 +626,44 @@ TEST_F(ServerTest, IdleSessionsExpire) {
   EXPECT_EQ(Reload.Status, 200);
   EXPECT_TRUE(Reload.Has("set-cookie"));
   EXPECT_NE(CookieOf(Reload), P.Cookie.substr(8, P.Cookie.size() - 10));
+}
+
+TEST_F(ServerTest, ProvisionalSessionsExpireSoonerThanEstablishedOnes) {
+  Server.Settings().ProvisionalTimeout = 300ms;
+  Start();
+  TPage Kept = OpenPage();
+  EXPECT_EQ(CallBack(Kept, "IW_CallBack=Test.Echo&IW_Token=" + Kept.Token).Status, 200);
+  TPage Left = OpenPage();
+  EXPECT_EQ(Server.SessionCount(), 2u);
+  for (int I = 0; I < 500 && Server.SessionCount() != 1; ++I) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Server.SessionCount(), 1u);
+  EXPECT_EQ(CallBack(Left, "IW_CallBack=Test.Echo&IW_Token=" + Left.Token).Status, 409);
+  EXPECT_EQ(CallBack(Kept, "IW_CallBack=Test.Echo&IW_Token=" + Kept.Token).Status, 200);
+}
+
+// Cookies of the session's name set for other paths of the same host come
+// along; whichever names a live session is the one.
+TEST_F(ServerTest, EverySessionCookieIsTried) {
+  Start();
+  TPage P = OpenPage();
+  std::string Key = P.Cookie.substr(8 + 15, 32);
+  const std::string Stale = "tapkit_session=00000000000000000000000000000000";
+  for (std::string Cookies : {"Cookie: " + Stale + "; tapkit_session=" + Key + "\r\n",
+                              "Cookie: tapkit_session=nothex\r\nCookie: " + Stale + "; tapkit_session=" + Key + "\r\n"}) {
+    TReply R = Get("/", Cookies);
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_FALSE(R.Has("set-cookie")) << Cookies;
+    TPage Again{Cookies, P.Token};
+    EXPECT_EQ(CallBack(Again, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200) << Cookies;
+  }
+  EXPECT_EQ(Server.SessionCount(), 1u);
+}
+
+TEST_F(ServerTest, SecureCookieSetting) {
+  Server.Settings().SecureCookie = true;
+  Start();
+  EXPECT_TRUE(std::regex_match(Get("/").Header("set-cookie"),
+                               std::regex("tapkit_session=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Lax; Secure")));
 }
 
 // ---------------------------------------------------------------------------
@@ -688,7 +775,9 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
   std::string Echo = "IW_CallBack=Test.Echo&IW_Token=" + P.Token;
   std::string ETag = Get("/test/server-head.txt").Header("etag");
   const std::string Cookie = "Set-Cookie: tapkit_session=KEY; Path=/; HttpOnly; SameSite=Lax\r\n";
-  const std::string Page = "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: N\r\n";
+  const std::string Page =
+      "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+      "Content-Security-Policy: frame-ancestors 'self'\r\nX-Frame-Options: SAMEORIGIN\r\nContent-Length: N\r\n";
   const std::string Text = "Content-Type: text/plain; charset=utf-8\r\nContent-Length: ";
   struct TCase {
     std::string Request;
@@ -700,7 +789,8 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
       {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n" + P.Cookie + "\r\n",
        "HTTP/1.0 200 OK\r\n" + Page + "Connection: keep-alive\r\n"},
       {GetText("/", "Connection: close\r\n" + P.Cookie), "HTTP/1.1 200 OK\r\n" + Page + "Connection: close\r\n"},
-      {"HEAD / HTTP/1.1\r\n" + P.Cookie + "\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
+      {"HEAD / HTTP/1.1\r\nHost: x\r\n" + P.Cookie + "\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
+      {"HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
       {PostText("/$/callback", Echo, P.Cookie),
        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: N\r\nCache-Control: no-store\r\n"},
       {PostText("/$/callback", "IW_CallBack=No.Such&IW_Token=" + P.Token, P.Cookie),
@@ -709,7 +799,7 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
        "HTTP/1.1 303 See Other\r\nLocation: /\r\nContent-Length: 0\r\nCache-Control: no-store\r\n"},
       {PostText("/$/callback", Echo), "HTTP/1.1 409 Conflict\r\n" + Text + "32\r\n"},
       {GetText("/$/callback"), "HTTP/1.1 405 Method Not Allowed\r\nAllow: POST\r\n" + Text + "18\r\n"},
-      {"HEAD /nothing HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\n" + Text + "9\r\n", true},
+      {"HEAD /nothing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found\r\n" + Text + "9\r\n", true},
       {GetText("/test/server-head.txt"), "HTTP/1.1 200 OK\r\nETag: " + ETag +
                                              "\r\nCache-Control: public, max-age=3600\r\nContent-Type: text/plain; "
                                              "charset=utf-8\r\nContent-Length: 9\r\n"},
@@ -963,7 +1053,7 @@ TEST_F(StaticFolderTest, ETagFollowsTheFile) {
   TReply Cached = Get("/index.html", "If-None-Match: " + ETag + "\r\n");
   EXPECT_EQ(Cached.Head, "HTTP/1.1 304 Not Modified\r\nETag: " + ETag);
   TClient C(Port);
-  EXPECT_EQ(C.Request("HEAD /index.html HTTP/1.1\r\n\r\n", true).Head,
+  EXPECT_EQ(C.Request("HEAD /index.html HTTP/1.1\r\nHost: x\r\n\r\n", true).Head,
             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nETag: " + ETag + "\r\nContent-Length: 18");
   std::ofstream(Base / "www" / "index.html") << "<p>changed, and longer</p>";
   TReply Changed = Get("/index.html", "If-None-Match: " + ETag + "\r\n");
