@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -213,6 +215,18 @@ bool Refuses(unsigned short Port) {
   bool Refused = ::connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0;
   ::close(Fd);
   return Refused;
+}
+
+std::string Repeat(std::string_view Text, size_t Times) {
+  std::string Out;
+  for (size_t I = 0; I < Times; ++I) Out += Text;
+  return Out;
+}
+
+// A post whose body, as a server that ignored Framing would read it, is a
+// second request.
+std::string Smuggling(const std::string& Framing) {
+  return "POST /$/callback HTTP/1.1\r\nHost: x\r\n" + Framing + "\r\n" + "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
 }
 
 std::string GetText(const std::string& Path, const std::string& Extra = "") {
@@ -849,14 +863,75 @@ TEST_F(ServerTest, BadRequestsAreAnsweredAndClosed) {
       {"bad header", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 400},
       {"bad content length", "POST /$/submit HTTP/1.1\r\nContent-Length: ten\r\n\r\n", 400},
       {"absolute target", "GET http://elsewhere/ HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      // Lines without values count towards the limit as any others.
+      {"empty header fields over the limit", GetText("/", Repeat("A:\r\n", 600)), 431},
+      {"endless blank lines", Repeat("\r\n", 1500), 431},
+      // A body framed otherwise than here by a proxy in front would smuggle
+      // the request inside it past the proxy.
+      {"unknown transfer coding", Smuggling("Transfer-Encoding: gzip\r\n"), 400},
+      {"chunked not last", Smuggling("Transfer-Encoding: chunked, gzip\r\n"), 400},
+      {"chunked twice", Smuggling("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"), 400},
+      {"transfer coding and length", Smuggling("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n"), 400},
+      {"coding before chunked", Smuggling("Transfer-Encoding: gzip, chunked\r\n"), 501},
+      {"transfer coding in HTTP/1.0",
+       "POST /$/callback HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + GetText("/"), 400},
+      {"no host", "GET / HTTP/1.1\r\n\r\n", 400},
+      {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
   };
   for (const auto& C : Cases) {
     TClient Client(Port);
     TReply R = Client.Request(C.Request);
     EXPECT_EQ(R.Status, C.Status) << C.Name;
-    EXPECT_TRUE(Client.ClosedByServer()) << C.Name;
+    // Nothing after the answer: whatever followed is not taken as a request.
+    EXPECT_EQ(Client.Read().Status, 0) << C.Name;
     ExpectServing();
   }
+}
+
+TEST_F(ServerTest, BlankLinesBeforeARequestAreSkipped) {
+  Start();
+  TClient C(Port);
+  EXPECT_EQ(C.Request("\r\n\n" + GetText("/missing")).Status, 404);
+  C.Send("\r");
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(C.Request("\n\r\n" + GetText("/missing")).Status, 404);
+}
+
+// A client that asks before sending its body hears the final answer at
+// once when the body could not be used, and the connection ends.
+TEST_F(ServerTest, ContinueOnlyForAPostThatCanBeServed) {
+  Start();
+  TPage P = OpenPage();
+  auto Head = [](const std::string& Type, const std::string& Extra) {
+    return "POST /$/callback HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Type: " + Type +
+           "\r\nContent-Length: 500\r\n" + Extra + "\r\n";
+  };
+  const std::string Form = "application/x-www-form-urlencoded";
+  struct TCase {
+    std::string Request;
+    int Status;
+  } Cases[] = {
+      {Head(Form, ""), 409},
+      {Head(Form, "Cookie: tapkit_session=00000000000000000000000000000000\r\n"), 409},
+      {Head("text/plain", P.Cookie), 415},
+      {"PUT /$/callback HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 500\r\n\r\n", 405},
+  };
+  for (const auto& C : Cases) {
+    TClient Client(Port);
+    EXPECT_EQ(Client.Request(C.Request).Status, C.Status) << C.Request;
+    EXPECT_TRUE(Client.ClosedByServer()) << C.Request;
+  }
+  TClient Good(Port);
+  EXPECT_EQ(Good.Request(Head(Form, P.Cookie)).Status, 100);
+}
+
+TEST_F(ServerTest, AnUnknownCallbackIsNotEchoedAtLength) {
+  Start();
+  TPage P = OpenPage();
+  TReply R = CallBack(P, "IW_CallBack=" + std::string(100000, 'n') + "&IW_Token=" + P.Token);
+  EXPECT_EQ(R.Status, 404);
+  EXPECT_LT(R.Body.size(), 300u);
+  EXPECT_EQ(R.Body.rfind("Unknown callback nnn", 0), 0u) << R.Body.substr(0, 40);
 }
 
 TEST_F(ServerTest, MethodsOutsideTheRoutesAre405) {
@@ -960,6 +1035,61 @@ TEST_F(ServerTest, SlowClientsAreClosedAfterTheReadTimeout) {
 }
 
 // ---------------------------------------------------------------------------
+// Connections under pressure
+
+TEST_F(ServerTest, StartRaisesTheFileLimitToTheHardLimit) {
+  rlimit Limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Limit), 0);
+  if (Limit.rlim_max <= 256) GTEST_SKIP() << "hard limit too low to lower";
+  rlimit Low{256, Limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &Low), 0);
+  Start();
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Limit), 0);
+  EXPECT_EQ(Limit.rlim_cur, Limit.rlim_max);
+}
+
+// A server out of descriptors sheds its oldest idle kept-alive connection
+// for each new client instead of leaving it waiting for a read timeout.
+TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
+  int Out[2];
+  ASSERT_EQ(::pipe(Out), 0);
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::dup2(Out[1], STDOUT_FILENO);
+    ::close(Out[0]);
+    rlimit Tight{48, 48};
+    ::setrlimit(RLIMIT_NOFILE, &Tight);
+    TIWServer S;
+    S.Settings().Port = 0;
+    S.Settings().ReadTimeout = 60s;
+    S.SetMainForm<TServerTestForm>();
+    ::_exit(S.Run());
+  }
+  ::close(Out[1]);
+  std::string Line;
+  char C;
+  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
+  ::close(Out[0]);
+  std::smatch M;
+  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+  auto Port = static_cast<unsigned short>(std::stoi(M[1]));
+  std::vector<std::unique_ptr<TClient>> Clients;
+  for (int I = 0; I < 80; ++I) {
+    auto Client = std::make_unique<TClient>(Port);
+    int Status = Client->Request(GetText("/missing")).Status;
+    EXPECT_EQ(Status, 404) << "client " << I;
+    if (Status != 404) break;
+    Clients.push_back(std::move(Client));
+  }
+  EXPECT_TRUE(Clients.front()->ClosedByServer());
+  EXPECT_EQ(Clients.back()->Request(GetText("/missing")).Status, 404);
+  ::kill(Child, SIGTERM);
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+}
+
+// ---------------------------------------------------------------------------
 // Files
 
 const std::string_view TestResource = "hello internal file";
@@ -1030,6 +1160,8 @@ TEST_F(StaticFolderTest, ServesFilesInsideTheFolderOnly) {
       {"/index.html%00.txt", 400, "", ""},
       {"/bad%zzescape", 400, "", ""},
       {"/sub", 404, "", ""},
+      {"/index.html/", 404, "", ""},
+      {"/sub/style.CSS/", 404, "", ""},
       {"/missing.html", 404, "", ""},
   };
   for (const auto& C : Cases) {
