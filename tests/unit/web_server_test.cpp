@@ -348,10 +348,47 @@ TEST(HttpUtil, PercentDecodesRunsAndEscapes) {
   }
 }
 
+// Posted text reaches controls as valid UTF-8, whatever bytes were sent.
+TEST(HttpUtil, DecodedTextIsValidUTF8) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct TCase {
+    std::string In, Out;
+  } Cases[] = {
+      {"plain", "plain"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF" "b", "a" + R + "b"},
+      {"\x80\xBF", R + R},                            // stray continuations
+      {"\xC3", R},                                     // cut off
+      {"\xE2\x82", R},                                 // one part, one replacement
+      {"\xE2\x82x", R + "x"},
+      {"\xC0\xAF", R + R},                            // overlong
+      {"\xE0\x80\xAF", R + R + R},
+      {"\xED\xA0\x80", R + R + R},                    // surrogate
+      {"\xF4\x90\x80\x80", R + R + R + R},            // past U+10FFFF
+      {"\xF0\x9F\x98", R},
+      {std::string("\0\x01", 2), std::string("\0\x01", 2)},  // controls are the escapes' job
+  };
+  for (const auto& C : Cases) {
+    std::string Text = C.In;
+    httputil::MakeValidUTF8(Text);
+    EXPECT_EQ(Text, C.Out) << C.In;
+  }
+  TFormFields Fields;
+  ASSERT_TRUE(httputil::DecodeForm("v=%FF%01ok&%C3=%E2%82%AC", Fields));
+  EXPECT_EQ(Fields, (TFormFields{{"v", R + "\x01ok"}, {R, "\xE2\x82\xAC"}}));
+}
+
 TEST(HttpUtil, CookiesTagsAndKeys) {
   EXPECT_EQ(httputil::CookieValue("a=1; tapkit_session=abc ; b=2", "tapkit_session"), "abc");
   EXPECT_EQ(httputil::CookieValue("tapkit_session_x=1;tapkit_session=\"q\"", "tapkit_session"), "q");
   EXPECT_EQ(httputil::CookieValue("other=1", "tapkit_session"), "");
+  std::vector<std::string> All;
+  httputil::ForEachCookieValue("tapkit_session=a; x=1; tapkit_session=\"b\";tapkit_session=c", "tapkit_session",
+                               [&](std::string_view V) {
+                                 All.emplace_back(V);
+                                 return All.size() < 2;
+                               });
+  EXPECT_EQ(All, (std::vector<std::string>{"a", "b"}));
 
   EXPECT_TRUE(httputil::ETagMatches("\"x\", \"abc\"", "\"abc\""));
   EXPECT_TRUE(httputil::ETagMatches("W/\"abc\"", "\"abc\""));
