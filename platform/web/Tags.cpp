@@ -21,6 +21,8 @@ bool SameTagName(std::string_view A, std::string_view B) {
 }
 
 // HTML elements that have no contents and no closing tag.
+void AppendXMLAttribute(std::string& Out, std::string_view Value);
+
 bool IsVoidElement(std::string_view Tag) {
   for (std::string_view V : {"INPUT", "IMG", "BR", "META", "LINK", "HR"})
     if (SameTagName(Tag, V)) return true;
@@ -131,7 +133,10 @@ void TIWMarkupLanguageTag::Render(std::string& Out) const {
     Out.push_back(' ');
     Out.append(Name);
     Out.append("=\"");
-    AppendHTMLAttribute(Out, Value);
+    if (FHtml)
+      AppendHTMLAttribute(Out, Value);
+    else
+      AppendXMLAttribute(Out, Value);
     Out.push_back('"');
   }
   if (FHtml) {
@@ -185,6 +190,25 @@ void AppendHTMLAttribute(std::string& Out, std::string_view Value) {
     }
   }
 }
+
+namespace {
+
+// As in HTML, but control characters other than tab and line breaks, which
+// no XML document may hold in any form, become U+FFFD; the answer would
+// be unreadable otherwise, with every update in it.
+void AppendXMLAttribute(std::string& Out, std::string_view Value) {
+  size_t Start = 0;
+  for (size_t I = 0; I < Value.size(); ++I) {
+    auto C = static_cast<unsigned char>(Value[I]);
+    if (C >= 0x20 || C == '\t' || C == '\n' || C == '\r') continue;
+    AppendHTMLAttribute(Out, Value.substr(Start, I - Start));
+    Out.append("\xEF\xBF\xBD");
+    Start = I + 1;
+  }
+  AppendHTMLAttribute(Out, Value.substr(Start));
+}
+
+}  // namespace
 
 std::string HTMLEncode(std::string_view Text) {
   std::string Out;

@@ -82,6 +82,12 @@ TEST(XMLTag, SelfClosesWhenEmptyAndNestsXMLTags) {
   EXPECT_EQ(Control.Render(),
             "<control id=\"B1\" type=\"TPEXIPHONEBUTTON\" visible=\"false\" left=\"12\">"
             "<input value=\"&lt;&amp;&gt;\"/></control>");
+  // No XML holds these; an HTML attribute keeps them.
+  Child->AddStringParam("value", std::string("a\x01<\0\tb", 6));
+  EXPECT_EQ(Child->Render(), "<input value=\"a\xEF\xBF\xBD&lt;\xEF\xBF\xBD\tb\"/>");
+  TIWHTMLTag Html("INPUT");
+  Html.AddStringParam("value", "a\x01" "b");
+  EXPECT_EQ(Html.Render(), "<INPUT value=\"a\x01" "b\">");
 }
 
 TEST(TagCollection, AddsOwnedTagsAndReportsItemKinds) {
