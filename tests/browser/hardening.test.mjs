@@ -1,9 +1,10 @@
 // Answers stay readable whatever bytes a page posts: a control character
 // and invalid UTF-8 in a posted value still let the page apply every update
-// of the callback's answer.
+// of the callback's answer. Page loads without a cookie that fill the
+// session table do not keep a new visitor from using the page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startServer, tap, withPhone } from './harness.mjs';
+import { launchBrowser, openPhone, startServer, tap, withPhone } from './harness.mjs';
 
 let browser;
 let server;
@@ -42,4 +43,39 @@ test('a control character and invalid UTF-8 in a posted value: the page applies 
     await done(page, 'applied 2');
     assert.equal(await page.locator('#ECHO').textContent(), 'plain');
   });
+});
+
+test('page loads without a cookie past the session table leave a new visitor able to use the page', async () => {
+  const small = await startServer({ form: 'hardening', args: ['--max-sessions', '20'] });
+  const flood = async (count) => {
+    for (let i = 0; i < count; i++) {
+      const res = await fetch(`${small.url}/`);
+      assert.equal(res.status, 200);
+      await res.arrayBuffer();
+    }
+  };
+  const phone = await openPhone(browser);
+  try {
+    const { page, context, errors } = phone;
+    await flood(60);
+    await page.goto(small.url);
+    await flood(60);
+    await page.locator('input[name=FIELD]').fill('one');
+    await tap(page.locator('#APPLY'));
+    await done(page, 'applied 1');
+
+    // A visitor back after its session ended has the scripts cached; the
+    // page still shows the new session to the server before the flood.
+    await context.clearCookies();
+    await page.goto(small.url);
+    await flood(60);
+    await page.locator('input[name=FIELD]').fill('two');
+    await tap(page.locator('#APPLY'));
+    await done(page, 'applied 1');
+    assert.equal(await page.locator('#ECHO').textContent(), 'two');
+    assert.deepEqual(errors, []);
+  } finally {
+    await phone.context.close();
+    await small.stop();
+  }
 });
