@@ -316,6 +316,7 @@ class TServerCore {
   TSessionMap::iterator LiveSession(std::span<const TSessionKey> Keys, bool Establish, int64_t Now);
   TSessionMap::iterator EndSession(TSessionMap::iterator It);
   bool MakeRoom();
+  // Out of descriptors: closes the oldest idle kept-alive connection.
   bool ShedIdleConnection();
 
   // Members that live on Io, reset before it in the destructor.
