@@ -200,9 +200,11 @@ class TReader {
   bool IsCreated(TComponent* C) const { return std::find(FCreated.begin(), FCreated.end(), C) != FCreated.end(); }
 
   static void CheckKeys(const json& Object, const std::string& Path, std::initializer_list<const char*> Known) {
-    for (const auto& [Key, Value] : Object.items())
-      if (std::none_of(Known.begin(), Known.end(), [&](const char* K) { return Key == K; }))
+    for (const auto& Item : Object.items()) {
+      const std::string& Key = Item.key();
+      if (std::none_of(Known.begin(), Known.end(), [&Key](const char* K) { return Key == K; }))
         Fail(Path, "unknown key \"" + Key + "\"");
+    }
   }
 
   static std::string OptionalString(const json& Object, const char* Key, const std::string& Path) {

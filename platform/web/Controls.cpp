@@ -103,9 +103,10 @@ std::string BaseName(const TClass& C) {
 
 TIWBaseControl::TIWBaseControl(TComponent* AOwner) : TComponent(AOwner) {}
 
+// The application that knows of the control (its callbacks, its change
+// note) hears of its removal through FreeNotification, whatever the owner.
 TIWBaseControl::~TIWBaseControl() {
   if (FParent) FParent->RemoveControl(this);
-  if (TIWApplication* App = WebApplication()) App->Forget(this);
 }
 
 const TClass& TIWBaseControl::StaticClass() {
