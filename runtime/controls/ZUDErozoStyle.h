@@ -29,6 +29,7 @@ class TPEXIPhoneStyle : public TIWControl {
   TIWColor BGColorTo() const { return FBGColorTo; }
   void SetBGColorTo(TIWColor Value);
   // The control's own framework font, published here.
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return WebFont(); }
   const TIWFont& Font() const { return WebFont(); }
   void SetFont(const TIWFont& Value);
@@ -36,8 +37,7 @@ class TPEXIPhoneStyle : public TIWControl {
   void SetFullScreen(bool Value) { FFullScreen = Value; }
   bool HideAddressBar() const { return FHideAddressBar; }
   void SetHideAddressBar(bool Value) { FHideAddressBar = Value; }
-  // IconImage and StartupImage go into the head as they stand: HTMLEncode
-  // a URL that carries user text.
+  // IconImage and StartupImage go into the head as they stand: HTMLEncode user text.
   const std::string& IconImage() const { return FIconImage; }
   void SetIconImage(const std::string& Value) { FIconImage = Value; }
   const std::string& StartupImage() const { return FStartupImage; }
