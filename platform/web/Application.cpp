@@ -46,7 +46,7 @@ std::string_view ScriptText(std::string_view Script) {
 TIWCustomControl* FindIn(const TIWContainer& Container, std::string_view HTMLName) {
   for (TIWBaseControl* C : Container.ControlList()) {
     if (C->HTMLName() == HTMLName) return dynamic_cast<TIWCustomControl*>(C);
-    if (auto* Inner = dynamic_cast<const TIWContainer*>(C))
+    if (const TIWContainer* Inner = C->AsContainer())
       if (TIWCustomControl* Found = FindIn(*Inner, HTMLName)) return Found;
   }
   return nullptr;
@@ -54,12 +54,12 @@ TIWCustomControl* FindIn(const TIWContainer& Container, std::string_view HTMLNam
 
 // Every control of the tree by page name; the first in tree order wins, as
 // with FindIn.
-using TControlIndex = std::unordered_map<std::string_view, TIWCustomControl*>;
+using TControlIndex = std::unordered_map<std::string_view, TIWBaseControl*>;
 
 void IndexControls(const TIWContainer& Container, TControlIndex& Index) {
   for (TIWBaseControl* C : Container.ControlList()) {
-    Index.emplace(C->HTMLName(), dynamic_cast<TIWCustomControl*>(C));
-    if (auto* Inner = dynamic_cast<const TIWContainer*>(C)) IndexControls(*Inner, Index);
+    Index.emplace(C->HTMLName(), C);
+    if (const TIWContainer* Inner = C->AsContainer()) IndexControls(*Inner, Index);
   }
 }
 
@@ -314,7 +314,7 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
       auto V = Values.find(Name);
       Value = V == Values.end() ? nullptr : V->second;
       auto C = Value ? Controls.find(Name) : Controls.end();
-      Control = C == Controls.end() ? nullptr : C->second;
+      Control = C == Controls.end() ? nullptr : dynamic_cast<TIWCustomControl*>(C->second);
     } else {
       Value = FindField(Fields, Name);
       Control = Value ? FindControl(Name) : nullptr;

@@ -75,6 +75,9 @@ class TIWBaseControl : public TComponent {
   void SetHint(const std::string& Value) { FHint = Value; }
 
   TIWContainer* Parent() const { return FParent; }
+  // The control as a container of others, or nullptr: a walk of the tree
+  // asks this of every control, which a cast would make slow.
+  virtual const TIWContainer* AsContainer() const { return nullptr; }
   // Places the control in a container (or takes it out with nullptr); a
   // control without a name gets a unique one here.
   virtual void SetParent(TIWContainer* AParent);
@@ -197,6 +200,8 @@ class TIWContainer : public TIWCustomControl {
  public:
   explicit TIWContainer(TComponent* AOwner);
   ~TIWContainer() override;
+
+  const TIWContainer* AsContainer() const override { return this; }
 
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
