@@ -306,7 +306,12 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
   }
   // A control's state decides as the request arrives, before any value of
   // this request could change it.
-  std::vector<std::pair<TIWCustomControl*, const std::string*>> Targets;
+  struct TTarget {
+    std::string_view Name;
+    TIWCustomControl* Control;
+    const std::string* Value;
+  };
+  std::vector<TTarget> Targets;
   for (std::string_view Name : Names) {
     const std::string* Value;
     TIWCustomControl* Control;
@@ -321,12 +326,17 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
     }
     // Names that are no control of the form (or gone since the page was
     // rendered) are ignored.
-    if (Value && Control && Control->Enabled()) Targets.emplace_back(Control, Value);
+    if (Value && Control && Control->Enabled()) Targets.push_back({Name, Control, Value});
   }
 
-  for (const auto& [Control, Value] : Targets) {
+  // A SetValue that takes controls off the form (or destroys them) leaves
+  // the later targets to be found again.
+  const uint64_t Removals = TIWContainer::Removals();
+  for (const TTarget& Target : Targets) {
+    TIWCustomControl* Control = Target.Control;
+    if (TIWContainer::Removals() != Removals && !(Control = FindControl(Target.Name))) continue;
     try {
-      Control->SetValue(*Value);
+      Control->SetValue(*Target.Value);
     } catch (const std::exception& E) {
       Result = Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
       return false;

@@ -309,8 +309,15 @@ std::vector<TIWBaseControl*> TIWContainer::ZOrderedControls() const {
 
 void TIWContainer::InsertControl(TIWBaseControl* Control) { FControls.push_back(Control); }
 
+namespace {
+thread_local uint64_t gRemovals = 0;
+}  // namespace
+
+uint64_t TIWContainer::Removals() { return gRemovals; }
+
 void TIWContainer::RemoveControl(TIWBaseControl* Control) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), Control), FControls.end());
+  ++gRemovals;
 }
 
 void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag) {

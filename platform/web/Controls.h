@@ -2,6 +2,7 @@
 // page names, rendering hooks, containers, regions and the application form.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,10 @@ class TIWContainer : public TIWCustomControl {
   const std::vector<TIWBaseControl*>& ControlList() const { return FControls; }
   // Children in page order: by ZIndex, then in the order they were placed.
   std::vector<TIWBaseControl*> ZOrderedControls() const;
+
+  // How often a control has left a container on this thread: a walk that
+  // holds on to controls while others run sees whether any may be gone.
+  static uint64_t Removals();
 
   // Renders every child's tag into Tag, each positioned inside this container.
   void RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag);

@@ -287,6 +287,24 @@ TEST_F(ApplicationTest, DisabledStateIsTakenAsTheRequestArrives) {
   EXPECT_FALSE(Form->B->Enabled());
 }
 
+TEST_F(ApplicationTest, ValueThatDestroysALaterListedControlLeavesItOut) {
+  class Remover : public TIWControl {
+   public:
+    Remover(TComponent* AOwner, TestForm* Form) : TIWControl(AOwner), FForm(Form) {}
+    void SetValue(const std::string&) override {
+      delete FForm->B;
+      FForm->B = nullptr;
+    }
+   private:
+    TestForm* FForm;
+  };
+  auto* R = new Remover(Form, Form);
+  R->SetName("R");
+  R->SetParent(Form);
+  EXPECT_EQ(App.ExecuteSubmit({{"IW_Changed", "R,B,A"}, {"R", "x"}, {"B", "8"}, {"A", "3"}}).Status, 200);
+  EXPECT_EQ(Log, (std::vector<std::string>{"SetValue A=3"}));
+}
+
 TEST_F(ApplicationTest, LongChangedListAppliesEachControlOnceAndIgnoresOtherNames) {
   std::string Changed;
   for (int I = 0; I < 100000; ++I) Changed += "N" + std::to_string(I % 50000) + ",";
