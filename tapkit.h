@@ -4,6 +4,7 @@
 
 #include "rtl/Classes.h"
 #include "rtl/DateUtils.h"
+#include "rtl/Streaming.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 #include "gfx/Canvas.h"

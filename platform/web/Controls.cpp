@@ -103,9 +103,10 @@ std::string BaseName(const TClass& C) {
 
 TIWBaseControl::TIWBaseControl(TComponent* AOwner) : TComponent(AOwner) {}
 
+// The application that knows of the control (its callbacks, its change
+// note) hears of its removal through FreeNotification, whatever the owner.
 TIWBaseControl::~TIWBaseControl() {
   if (FParent) FParent->RemoveControl(this);
-  if (TIWApplication* App = WebApplication()) App->Forget(this);
 }
 
 const TClass& TIWBaseControl::StaticClass() {
@@ -326,8 +327,15 @@ std::vector<TIWBaseControl*> TIWContainer::ZOrderedControls() const {
 
 void TIWContainer::InsertControl(TIWBaseControl* Control) { FControls.push_back(Control); }
 
+namespace {
+thread_local uint64_t gRemovals = 0;
+}  // namespace
+
+uint64_t TIWContainer::Removals() { return gRemovals; }
+
 void TIWContainer::RemoveControl(TIWBaseControl* Control) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), Control), FControls.end());
+  ++gRemovals;
 }
 
 void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag) {
