@@ -81,11 +81,13 @@ class TWriter {
     }
   }
 
-  // A component's own properties are left out at their declared default. A
-  // sub-object's owner may set other values than the sub-object's class
-  // declares (a font of size 14 where fonts declare 10), so a sub-object's
-  // property is left out only where it equals the same property of a newly
-  // constructed owner (Ancestor), and always written when there is none.
+  // Reading starts from what the constructor leaves, and a constructor may
+  // set other values than the class declares (an edit's white background
+  // where edits declare none, a font of size 14 where fonts declare 10). So
+  // a property with a declared default is left out only where it equals the
+  // same property of a newly constructed component (Ancestor). Without one,
+  // a component's own property is left out at its declared default and a
+  // sub-object's is always written.
   json Properties(const TPersistent& Instance, TPersistent* Ancestor, bool InSubObject, const std::string& Path) {
     json Out = json::object();
     for (const TPropInfo* P : Instance.ClassType().Properties()) {
@@ -101,8 +103,10 @@ class TWriter {
       }
       // A property that cannot be set cannot be read back.
       if (!P->Get || !P->Set) continue;
-      if (!InSubObject ? P->IsDefault(Instance) : P->Default && Ancestor && P->Get(Instance) == P->Get(*Ancestor))
-        continue;
+      const bool Unchanged = !P->Default ? false
+                             : Ancestor  ? P->Get(Instance) == P->Get(*Ancestor)
+                                         : !InSubObject && P->IsDefault(Instance);
+      if (Unchanged) continue;
       Out[P->Name] = Value(*P, P->Get(Instance), PropPath);
     }
     return Out;

@@ -26,6 +26,17 @@ const std::vector<std::string> PaletteOrder = {
     "TPEXIPhonePhoneLabel",    "TPEXIPhoneRegion",        "TPEXIPhoneScrollRegion", "TPEXIPhoneSMSLabel",
     "TPEXIPhoneStyle",         "TPEXIPhoneTrackbar",      "TPEXIPhoneSpinner",      "TPEXIPhonePopup"};
 
+TEST(Palette, TheTwentyControlsOnOnePageInOrderOnceEvenWhenRegisteredTwice) {
+  IWQVOiPhoneReg::Register();
+  IWQVOiPhoneReg::Register();
+  const TPalettePage* Page = FindPalettePage("QVO IW iPhone");
+  ASSERT_NE(Page, nullptr);
+  std::vector<std::string> Names;
+  for (const TClass* C : Page->Classes) Names.push_back(C->Name());
+  EXPECT_EQ(Names, PaletteOrder);
+  EXPECT_EQ(FindPaletteClass("tpexiphonebutton"), &TPEXIPhoneButton::StaticClass());
+}
+
 TEST(Palette, EachControlHasItsBitmapOf24By24AtTheDepthItIsKeptAt) {
   const std::vector<std::string> EightBit = {"TPEXIPhoneFooter", "TPEXIPhoneHeader", "TPEXIPhonePageTransition",
                                              "TPEXIPhonePopup",  "TPEXIPhoneRegion", "TPEXIPhoneScrollRegion"};

@@ -126,6 +126,21 @@ const std::vector<TControlCase>& ControlCases() {
       {&TPEXIPhoneHeader::StaticClass},
       {&TPEXIPhoneOnOffButton::StaticClass},
       {&TPEXIPhoneStyle::StaticClass},
+      {&TPEXIPhoneEdit::StaticClass},
+      {&TPEXIPhoneEmailLabel::StaticClass},
+      {&TPEXIPhoneGeolocation::StaticClass},
+      {&TPEXIPhoneList::StaticClass},
+      {&TPEXIPhoneLocationLabel::StaticClass},
+      {&TPEXIPhoneMenu::StaticClass},
+      {&TPEXIPhonePageFlip::StaticClass},
+      {&TPEXIPhonePageTransition::StaticClass},
+      {&TPEXIPhonePhoneLabel::StaticClass},
+      {&TPEXIPhonePopup::StaticClass},
+      {&TPEXIPhoneRegion::StaticClass},
+      {&TPEXIPhoneScrollRegion::StaticClass},
+      {&TPEXIPhoneSMSLabel::StaticClass},
+      {&TPEXIPhoneSpinner::StaticClass},
+      {&TPEXIPhoneTrackbar::StaticClass},
   };
   return Cases;
 }
@@ -155,20 +170,27 @@ TEST(FormFileRoundTrip, EveryControlClassKeepsEveryValue) {
   }
 }
 
-// The cases that were lost: a value equal to the sub-object class's own
-// default where the owner's constructor sets another.
+// The cases that were lost: a value equal to the class's own declared
+// default where the constructor sets another.
 TEST(FormFileRoundTrip, SubObjectValueAtItsClassDefaultIsKept) {
   TIWAppForm Form(nullptr);
   auto* Button = new TPEXIPhoneButton(&Form);
   Button->SetName("Button1");
   Button->Font().SetSize(10);
   Button->DisabledFont().SetStyle(0);
+  // The edit's constructor paints it white where edits declare no color.
+  auto* Edit = new TPEXIPhoneEdit(&Form);
+  Edit->SetName("Edit1");
+  Edit->SetBGColor(clNone);
   TIWAppForm Back(nullptr);
   ReadComponentsFromJSON(Back, WriteComponentsToJSON(Form));
   auto* Read = dynamic_cast<TPEXIPhoneButton*>(Back.FindComponent("Button1"));
   ASSERT_NE(Read, nullptr);
   EXPECT_EQ(Read->Font().Size(), 10);
   EXPECT_EQ(Read->DisabledFont().Style(), 0u);
+  auto* ReadEdit = dynamic_cast<TPEXIPhoneEdit*>(Back.FindComponent("Edit1"));
+  ASSERT_NE(ReadEdit, nullptr);
+  EXPECT_EQ(ReadEdit->BGColor(), clNone);
 }
 
 // A class that cannot be created by name has no constructor to compare
