@@ -116,6 +116,20 @@ test('a value the property refuses shows its error and changes nothing; undo tak
     assert.deepEqual(refused.props, before.props);
     assert.equal(refused.image, before.image);
 
+    // A control the designer creates gets the defaults only a drop gives;
+    // one read from a file keeps what the file says.
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneHeader"]').click();
+    await page.mouse.click(surface.x + 200, surface.y + 400);
+    await idle(page);
+    const header = await state(page);
+    assert.equal(header.props.find((r) => r.path === 'LeftButton.Caption').value, 'Home');
+    await page.locator('.tkd-sel').click();
+    await page.keyboard.press('Delete');
+    await idle(page);
+    assert.ok(!(await state(page)).components.some((n) => n.startsWith('PEXIPhoneHeader')));
+    await page.mouse.click(surface.x + 35, surface.y + 205);
+    await idle(page);
+
     await edit(page, 'Left', '120');
     assert.equal((await state(page)).selected.left, 120);
     await page.locator('.tkd-undo').click();
