@@ -1,5 +1,5 @@
 // The server that the load scripts drive: one push button whose
-// asynchronous handler changes its caption.
+// asynchronous handler changes its own caption and a label's.
 #include <iostream>
 
 #include "tapkit.h"
@@ -15,8 +15,14 @@ class BenchForm : public TIWAppForm {
     Button->SetName("Button1");
     Button->SetBounds(10, 10, 100, 30);
     Button->SetParent(this);
-    Button->OnAsyncButtonClick = [Button](TObject*, TStringList&) {
+    auto* Label = new TIWLabel(this);
+    Label->SetName("Label1");
+    Label->SetBounds(10, 60, 200, 20);
+    Label->SetCaption("0");
+    Label->SetParent(this);
+    Button->OnAsyncButtonClick = [Button, Label, Taps = 0](TObject*, TStringList&) mutable {
       Button->SetCaption(Button->Caption() == "Tapped" ? "Button" : "Tapped");
+      Label->SetCaption(std::to_string(++Taps));
     };
   }
 };

@@ -134,6 +134,21 @@ int DayOfWeek(TDateTime Value) {
   return static_cast<int>(W) + 1;
 }
 
+namespace {
+// Milliseconds on one straight line: before 1899-12-30 the fraction counts
+// forward from the (negative) day, not back.
+int64_t LinearMilliSeconds(TDateTime Value) {
+  const double Whole = std::trunc(Value);
+  const double Day = Value < 0 ? Whole + std::fabs(Value - Whole) : Value;
+  return std::llround(Day * MSecsPerDay);
+}
+}  // namespace
+
+int64_t MilliSecondsBetween(TDateTime ANow, TDateTime AThen) {
+  const int64_t D = LinearMilliSeconds(ANow) - LinearMilliSeconds(AThen);
+  return D < 0 ? -D : D;
+}
+
 TDateTime Now() {
   std::function<TDateTime()> F;
   {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,10 @@ bool IsLeapYear(int Year);
 int DaysInAMonth(int Year, int Month);
 // 1 = Sunday ... 7 = Saturday.
 int DayOfWeek(TDateTime Value);
+
+// Whole milliseconds between two times, whatever their order (each rounded
+// to the millisecond first, so that 400 ms apart never reads as 399).
+int64_t MilliSecondsBetween(TDateTime ANow, TDateTime AThen);
 
 // The local time of the clock in force.
 TDateTime Now();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -58,7 +59,8 @@ class TWriter {
     json J = json::object();
     J["class"] = C.ClassName();
     J["name"] = C.Name();
-    J["properties"] = Properties(C, Label(C));
+    const std::unique_ptr<TComponent> Ancestor = NewInstance(C);
+    J["properties"] = Properties(C, Ancestor.get(), false, Label(C));
     return J;
   }
 
@@ -67,37 +69,79 @@ class TWriter {
     throw EWriteError("Error writing " + Path + ": " + Message);
   }
 
-  json Properties(const TPersistent& Instance, const std::string& Path) {
+  // What reading starts from: a component of C's class as its constructor
+  // leaves it, or none when the class cannot be created by name.
+  static std::unique_ptr<TComponent> NewInstance(const TComponent& C) {
+    const TClass* Class = FindClass(C.ClassName());
+    if (!Class || Class != &C.ClassType() || !Class->Factory()) return nullptr;
+    try {
+      return std::unique_ptr<TComponent>(Class->Factory()(nullptr));
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+
+  // A component's own properties are left out at their declared default. A
+  // sub-object's owner may set other values than the sub-object's class
+  // declares (a font of size 14 where fonts declare 10), so a sub-object's
+  // property is left out only where it equals the same property of a newly
+  // constructed owner (Ancestor), and always written when there is none.
+  json Properties(const TPersistent& Instance, TPersistent* Ancestor, bool InSubObject, const std::string& Path) {
     json Out = json::object();
     for (const TPropInfo* P : Instance.ClassType().Properties()) {
       const std::string PropPath = Path + "." + P->Name;
       if (P->Kind == TPropKind::Object) {
         TPersistent* Sub = P->Object ? P->Object(const_cast<TPersistent&>(Instance)) : nullptr;
         if (!Sub) continue;
-        json J = SubObject(*Sub, PropPath);
-        if (!J.empty()) Out[P->Name] = std::move(J);
+        TPersistent* AncestorSub = Ancestor && P->Object ? P->Object(*Ancestor) : nullptr;
+        if (AncestorSub && &AncestorSub->ClassType() != &Sub->ClassType()) AncestorSub = nullptr;
+        std::optional<json> J = SubObject(*Sub, AncestorSub, PropPath);
+        if (J) Out[P->Name] = std::move(*J);
         continue;
       }
       // A property that cannot be set cannot be read back.
-      if (!P->Get || !P->Set || P->IsDefault(Instance)) continue;
+      if (!P->Get || !P->Set) continue;
+      if (!InSubObject ? P->IsDefault(Instance) : P->Default && Ancestor && P->Get(Instance) == P->Get(*Ancestor))
+        continue;
       Out[P->Name] = Value(*P, P->Get(Instance), PropPath);
     }
     return Out;
   }
 
-  json SubObject(const TPersistent& Sub, const std::string& Path) {
+  // None when the sub-object holds what the ancestor's does; without an
+  // ancestor, everything is written (an empty list too).
+  std::optional<json> SubObject(const TPersistent& Sub, TPersistent* Ancestor, const std::string& Path) {
     if (auto* S = dynamic_cast<const TStrings*>(&Sub)) {
+      auto* A = dynamic_cast<const TStrings*>(Ancestor);
+      if (A && SameLines(*S, *A)) return std::nullopt;
       json J = json::array();
       for (int I = 0; I < S->Count(); ++I) J.push_back(Text(S->Get(I), Path));
       return J;
     }
     if (auto* C = dynamic_cast<const TCollection*>(&Sub)) {
+      auto* A = dynamic_cast<TCollection*>(Ancestor);
+      if (A && C->Count() == 0 && A->Count() == 0) return std::nullopt;
+      // Reading clears the collection and adds one item per entry: item I
+      // starts as the I-th item added to an emptied collection of the owner.
+      if (A) A->Clear();
       json J = json::array();
-      for (int I = 0; I < C->Count(); ++I)
-        J.push_back(Properties(*C->Items(I), Path + "[" + std::to_string(I) + "]"));
+      for (int I = 0; I < C->Count(); ++I) {
+        TPersistent* Fresh = A ? A->Add() : nullptr;
+        if (Fresh && &Fresh->ClassType() != &C->Items(I)->ClassType()) Fresh = nullptr;
+        J.push_back(Properties(*C->Items(I), Fresh, true, Path + "[" + std::to_string(I) + "]"));
+      }
       return J;
     }
-    return Properties(Sub, Path);
+    json J = Properties(Sub, Ancestor, true, Path);
+    if (J.empty() && Ancestor) return std::nullopt;
+    return J;
+  }
+
+  static bool SameLines(const TStrings& A, const TStrings& B) {
+    if (A.Count() != B.Count()) return false;
+    for (int I = 0; I < A.Count(); ++I)
+      if (A.Get(I) != B.Get(I)) return false;
+    return true;
   }
 
   static json Text(const std::string& S, const std::string& Path) {
@@ -200,9 +244,11 @@ class TReader {
   bool IsCreated(TComponent* C) const { return std::find(FCreated.begin(), FCreated.end(), C) != FCreated.end(); }
 
   static void CheckKeys(const json& Object, const std::string& Path, std::initializer_list<const char*> Known) {
-    for (const auto& [Key, Value] : Object.items())
-      if (std::none_of(Known.begin(), Known.end(), [&](const char* K) { return Key == K; }))
+    for (const auto& Item : Object.items()) {
+      const std::string& Key = Item.key();
+      if (std::none_of(Known.begin(), Known.end(), [&Key](const char* K) { return Key == K; }))
         Fail(Path, "unknown key \"" + Key + "\"");
+    }
   }
 
   static std::string OptionalString(const json& Object, const char* Key, const std::string& Path) {

@@ -3,16 +3,21 @@
 //   {"class": "TMainForm", "name": "MainForm", "properties": {...},
 //    "components": [{"class": "TIWLabel", "name": "Label1", "properties": {...}}, ...]}
 //
-// Properties appear in declared order; a value equal to its declared default
-// is left out, a property without a declared default is always written, and
-// read-only properties are not written. Integers, colors, floats and dates
-// are numbers, booleans are booleans, strings are strings, an enumeration is
-// its value name, a set an array of element names, a string list an array of
-// lines, a collection an array of objects (one per item), any other
-// sub-object an object of its own properties (left out when all of them are
-// default), and a component reference the referenced component's name (Root's
-// own name for Root itself). On reading, a string list also accepts one text
-// (split as SetText splits).
+// Properties appear in declared order; a component's value equal to its
+// declared default is left out, a property without a declared default is
+// always written, and read-only properties are not written. A sub-object's
+// property (a font's size, a collection item's margin) is left out only when
+// it equals what a newly constructed component of the same class holds
+// there, since the owner's constructor may set other values than the
+// sub-object's class declares; for a class that cannot be created by name
+// (see RegisterClass) sub-objects are written in full, empty lists too. Integers, colors,
+// floats and dates are numbers, booleans are booleans, strings are strings,
+// an enumeration is its value name, a set an array of element names, a string
+// list an array of lines, a collection an array of objects (one per item),
+// any other sub-object an object of its own properties (left out when it
+// has none to write and there is a constructed owner to compare with), and a component reference the referenced component's name
+// (Root's own name for Root itself). On reading, a string list also accepts
+// one text (split as SetText splits).
 #pragma once
 
 #include <string>

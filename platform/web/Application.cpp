@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_set>
 
 namespace tapkit {
 
@@ -45,10 +46,26 @@ std::string_view ScriptText(std::string_view Script) {
 TIWCustomControl* FindIn(const TIWContainer& Container, std::string_view HTMLName) {
   for (TIWBaseControl* C : Container.ControlList()) {
     if (C->HTMLName() == HTMLName) return dynamic_cast<TIWCustomControl*>(C);
-    if (auto* Inner = dynamic_cast<const TIWContainer*>(C))
+    if (const TIWContainer* Inner = C->AsContainer())
       if (TIWCustomControl* Found = FindIn(*Inner, HTMLName)) return Found;
   }
   return nullptr;
+}
+
+// Every control of the tree by page name; the first in tree order wins, as
+// with FindIn.
+using TControlIndex = std::unordered_map<std::string_view, TIWBaseControl*>;
+
+void IndexControls(const TIWContainer& Container, TControlIndex& Index) {
+  for (TIWBaseControl* C : Container.ControlList()) {
+    Index.emplace(C->HTMLName(), C);
+    if (const TIWContainer* Inner = C->AsContainer()) IndexControls(*Inner, Index);
+  }
+}
+
+bool IsDisabled(const TComponent* Component) {
+  auto* Control = dynamic_cast<const TIWBaseControl*>(Component);
+  return Control && !Control->Enabled();
 }
 
 bool IsOnForm(const TIWBaseControl* Control, const TIWAppForm* Form) {
@@ -114,9 +131,12 @@ TIWApplication::TIWApplication(std::string SessionID, std::string Token)
     : TComponent(nullptr), FSessionID(std::move(SessionID)), FToken(std::move(Token)) {}
 
 TIWApplication::~TIWApplication() {
-  // Forms go while the application is whole: their controls unregister here.
+  // Forms go while the application is whole; nothing is left for their
+  // controls to unregister.
   TBinding Bind(this);
   FTracking = false;
+  FCallBacks.clear();
+  FInvalidated.clear();
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   FActiveForm = nullptr;
 }
@@ -136,7 +156,18 @@ TIWAppForm* TIWApplication::ActiveForm() {
 
 void TIWApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FActiveForm) FActiveForm = nullptr;
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == FActiveForm) FActiveForm = nullptr;
+  Drop(AComponent);
+}
+
+// Told of every component that owns a callback or is noted as changed (see
+// FreeNotification in RegisterCallBack and NoteInvalidated), whatever its
+// owner: nothing may be left that points to it.
+void TIWApplication::Drop(TComponent* Component) {
+  if (!FInvalidated.empty())
+    FInvalidated.erase(std::remove(FInvalidated.begin(), FInvalidated.end(), Component), FInvalidated.end());
+  UnregisterCallBacks(Component);
 }
 
 void TIWApplication::RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner) {
@@ -147,6 +178,7 @@ void TIWApplication::RegisterCallBack(const std::string& Name, TCallBack Method,
   } else {
     FCallBacks.emplace(Name, TCallBackEntry{std::move(Method), Owner});
   }
+  if (Owner) FreeNotification(Owner);
 }
 
 bool TIWApplication::HasCallBack(std::string_view Name) const { return FCallBacks.count(std::string(Name)) != 0; }
@@ -159,14 +191,13 @@ void TIWApplication::UnregisterCallBacks(TComponent* Owner) {
 bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure && FSecure; }
 
 void TIWApplication::NoteInvalidated(TIWBaseControl* Control) {
-  if (FTracking && std::find(FInvalidated.begin(), FInvalidated.end(), Control) == FInvalidated.end())
+  if (FTracking && std::find(FInvalidated.begin(), FInvalidated.end(), Control) == FInvalidated.end()) {
     FInvalidated.push_back(Control);
+    FreeNotification(Control);
+  }
 }
 
-void TIWApplication::Forget(TIWBaseControl* Control) {
-  FInvalidated.erase(std::remove(FInvalidated.begin(), FInvalidated.end(), Control), FInvalidated.end());
-  UnregisterCallBacks(Control);
-}
+void TIWApplication::Forget(TIWBaseControl* Control) { Drop(Control); }
 
 TIWCustomControl* TIWApplication::FindControl(std::string_view HTMLName) const {
   return FActiveForm ? FindIn(*FActiveForm, HTMLName) : nullptr;
@@ -240,22 +271,72 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
   // Changes made while posted values are applied are the page's own: they
   // are not sent back as updates.
   FTracking = false;
+  if (!FActiveForm) return true;
+
+  // A changed list may name anything, any number of times: every step stays
+  // linear in the post. A short list (the page's usual) is searched
+  // directly, a long one through hash tables built once.
+  constexpr size_t Few = 8;
   std::vector<std::string_view> Names;
+  std::unordered_set<std::string_view> Seen;
+  auto Add = [&](std::string_view Name) {
+    if (Name.empty()) return;
+    if (Names.size() < Few) {
+      if (std::find(Names.begin(), Names.end(), Name) != Names.end()) return;
+    } else {
+      if (Seen.empty()) Seen.insert(Names.begin(), Names.end());
+      if (!Seen.insert(Name).second) return;
+    }
+    Names.push_back(Name);
+  };
   while (!Changed.empty()) {
     const size_t Comma = Changed.find(',');
-    std::string_view Name = Changed.substr(0, Comma);
+    Add(Changed.substr(0, Comma));
     Changed = Comma == std::string_view::npos ? std::string_view() : Changed.substr(Comma + 1);
-    if (!Name.empty() && std::find(Names.begin(), Names.end(), Name) == Names.end()) Names.push_back(Name);
   }
-  if (!Extra.empty() && std::find(Names.begin(), Names.end(), Extra) == Names.end()) Names.push_back(Extra);
+  Add(Extra);
+  if (Names.empty()) return true;
 
+  std::unordered_map<std::string_view, const std::string*> Values;
+  TControlIndex Controls;
+  if (Names.size() > Few) {
+    Values.reserve(Fields.size());
+    for (const auto& Field : Fields) Values.emplace(Field.first, &Field.second);
+    IndexControls(*FActiveForm, Controls);
+  }
+  // A control's state decides as the request arrives, before any value of
+  // this request could change it.
+  struct TTarget {
+    std::string_view Name;
+    TIWCustomControl* Control;
+    const std::string* Value;
+  };
+  std::vector<TTarget> Targets;
   for (std::string_view Name : Names) {
-    const std::string* Value = FindField(Fields, Name);
-    if (!Value) continue;
-    TIWCustomControl* Control = FindControl(Name);
-    if (!Control) continue;  // gone since the page was rendered
+    const std::string* Value;
+    TIWCustomControl* Control;
+    if (Names.size() > Few) {
+      auto V = Values.find(Name);
+      Value = V == Values.end() ? nullptr : V->second;
+      auto C = Value ? Controls.find(Name) : Controls.end();
+      Control = C == Controls.end() ? nullptr : dynamic_cast<TIWCustomControl*>(C->second);
+    } else {
+      Value = FindField(Fields, Name);
+      Control = Value ? FindControl(Name) : nullptr;
+    }
+    // Names that are no control of the form (or gone since the page was
+    // rendered) are ignored.
+    if (Value && Control && Control->Enabled()) Targets.push_back({Name, Control, Value});
+  }
+
+  // A SetValue that takes controls off the form (or destroys them) leaves
+  // the later targets to be found again.
+  const uint64_t Removals = TIWContainer::Removals();
+  for (const TTarget& Target : Targets) {
+    TIWCustomControl* Control = Target.Control;
+    if (TIWContainer::Removals() != Removals && !(Control = FindControl(Target.Name))) continue;
     try {
-      Control->SetValue(*Value);
+      Control->SetValue(*Target.Value);
     } catch (const std::exception& E) {
       Result = Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
       return false;
@@ -268,10 +349,13 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   TRequestResult Result;
-  if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), {}, Result)) return Result;
   const std::string_view Sender = FieldOr(Fields, formfield::Action);
-  if (Sender.empty()) return Result;
-  TIWCustomControl* Control = FindControl(Sender);
+  TIWCustomControl* Control = Sender.empty() ? nullptr : FindControl(Sender);
+  const bool SenderDisabled = Control && !Control->Enabled();
+  if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), {}, Result)) return Result;
+  if (Sender.empty() || SenderDisabled) return Result;
+  // The sender may have gone while the values were applied.
+  Control = FindControl(Sender);
   if (!Control) return Error(404, "Unknown control " + std::string(Sender));
   try {
     Control->Submit(std::string(FieldOr(Fields, formfield::ActionParam)));
@@ -291,8 +375,21 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   FCallBackResponse.Clear();
   FInvalidated.clear();
   TRequestResult Result;
-  if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), FieldOr(Fields, formfield::Sender), Result))
+  // The event is the owner's; a callback without a control for owner
+  // belongs to the control that the page names as its sender.
+  const std::string_view Sender = FieldOr(Fields, formfield::Sender);
+  const bool EventDisabled = dynamic_cast<const TIWBaseControl*>(It->second.Owner)
+                                 ? IsDisabled(It->second.Owner)
+                                 : IsDisabled(Sender.empty() ? nullptr : FindControl(Sender));
+  if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), Sender, Result)) return Result;
+  if (EventDisabled) {
+    Result.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+    Result.ContentType = "text/xml; charset=utf-8";
     return Result;
+  }
+  // A value may have replaced or removed the callback.
+  It = FCallBacks.find(std::string(Name));
+  if (It == FCallBacks.end()) return Error(404, "Unknown callback " + std::string(Name));
 
   TStringList EventParams;
   EventParams.Reserve(Fields.size());

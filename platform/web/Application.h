@@ -134,7 +134,9 @@ class TIWApplication : public TComponent {
   void SetActiveForm(TIWAppForm* Form) { FActiveForm = Form; }
 
   // A later callback request with this name runs Method; registering again
-  // replaces it. Owner, when given, drops its callbacks when it is destroyed.
+  // replaces it. Owner, when given, drops its callbacks when it is destroyed,
+  // whoever owns it; while Owner is a disabled control, a request for the
+  // callback runs nothing.
   void RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner = nullptr);
   bool HasCallBack(std::string_view Name) const;
   void UnregisterCallBacks(TComponent* Owner);
@@ -163,7 +165,8 @@ class TIWApplication : public TComponent {
     TIWApplication* FPrevious;
   };
 
-  // Control bookkeeping: controls that changed while a handler ran.
+  // Control bookkeeping: controls that changed while a handler ran. A noted
+  // control that is destroyed is forgotten by itself.
   void NoteInvalidated(TIWBaseControl* Control);
   void Forget(TIWBaseControl* Control);
 
@@ -174,6 +177,10 @@ class TIWApplication : public TComponent {
   TRequestResult ExecuteSubmit(const TFormFields& Fields);
   // An asynchronous event: posted values, the callback, then the updates.
   TRequestResult ExecuteCallBack(const TFormFields& Fields);
+  // In both, controls that are disabled when the request arrives take no
+  // posted value and fire no event: the answer is that of a request that
+  // changed nothing, since only a stale or forged request can carry them.
+  // Listed names that are no control of the form are ignored.
 
   // The URL of the client runtime that every page loads first.
   static constexpr std::string_view ClientScriptURL = "/$/tapkit.js";
@@ -190,6 +197,7 @@ class TIWApplication : public TComponent {
   bool ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,
                    TRequestResult& Result);
   TIWCustomControl* FindControl(std::string_view HTMLName) const;
+  void Drop(TComponent* Component);
 
   std::string FSessionID;
   std::string FToken;

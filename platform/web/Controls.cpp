@@ -103,9 +103,10 @@ std::string BaseName(const TClass& C) {
 
 TIWBaseControl::TIWBaseControl(TComponent* AOwner) : TComponent(AOwner) {}
 
+// The application that knows of the control (its callbacks, its change
+// note) hears of its removal through FreeNotification, whatever the owner.
 TIWBaseControl::~TIWBaseControl() {
   if (FParent) FParent->RemoveControl(this);
-  if (TIWApplication* App = WebApplication()) App->Forget(this);
 }
 
 const TClass& TIWBaseControl::StaticClass() {
@@ -326,24 +327,38 @@ std::vector<TIWBaseControl*> TIWContainer::ZOrderedControls() const {
 
 void TIWContainer::InsertControl(TIWBaseControl* Control) { FControls.push_back(Control); }
 
+namespace {
+thread_local uint64_t gRemovals = 0;
+}  // namespace
+
+uint64_t TIWContainer::Removals() { return gRemovals; }
+
 void TIWContainer::RemoveControl(TIWBaseControl* Control) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), Control), FControls.end());
+  ++gRemovals;
 }
 
 void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag) {
-  const std::vector<TAlignLayout> Layout = LayOut(FControls);
   const std::vector<TIWBaseControl*> Ordered = ZOrderedControls();
   auto* Page = dynamic_cast<TIWPageContext40*>(&AContext.PageContext());
+  // Every child renders before the layout is taken: a control may align
+  // itself, or the regions it shows, while it renders.
+  std::vector<std::unique_ptr<TIWHTMLTag>> Tags(Ordered.size());
+  for (size_t i = 0; i < Ordered.size(); ++i)
+    if (auto* Control = dynamic_cast<TIWCustomControl*>(Ordered[i])) Tags[i] = Control->RenderHTML(AContext);
+  const std::vector<TAlignLayout> Layout = LayOut(FControls);
   std::string Style;
-  for (TIWBaseControl* Child : Ordered) {
+  for (size_t i = 0; i < Ordered.size(); ++i) {
+    TIWBaseControl* Child = Ordered[i];
     auto* Control = dynamic_cast<TIWCustomControl*>(Child);
-    if (!Control) continue;
-    std::unique_ptr<TIWHTMLTag> ChildTag = Control->RenderHTML(AContext);
-    if (!ChildTag) continue;
+    std::unique_ptr<TIWHTMLTag>& ChildTag = Tags[i];
+    if (!Control || !ChildTag) continue;
     const size_t Index = static_cast<size_t>(std::find(FControls.begin(), FControls.end(), Child) - FControls.begin());
     Style = ChildTag->Params().GetValue("style");
     AppendPositionStyle(Style, *Control, Layout[Index]);
-    ChildTag->AddStringParam("id", Control->HTMLName());
+    // A control whose outer element is a wrapper (the edit's) names it
+    // itself and gives HTMLName to the element inside.
+    if (!ChildTag->Params().Has("id")) ChildTag->AddStringParam("id", Control->HTMLName());
     ChildTag->AddStringParam("style", std::move(Style));
     if (Page) Page->AddRenderedControl(Control);
     Tag.Contents().AddTagAsObject(std::move(ChildTag));

@@ -2,6 +2,7 @@
 // page names, rendering hooks, containers, regions and the application form.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ class TIWBaseControl : public TComponent {
   void SetHint(const std::string& Value) { FHint = Value; }
 
   TIWContainer* Parent() const { return FParent; }
+  // The control as a container of others, or nullptr: a walk of the tree
+  // asks this of every control, which a cast would make slow.
+  virtual const TIWContainer* AsContainer() const { return nullptr; }
   // Places the control in a container (or takes it out with nullptr); a
   // control without a name gets a unique one here.
   virtual void SetParent(TIWContainer* AParent);
@@ -166,8 +170,9 @@ class TIWCustomControl : public TIWBaseHTMLControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // A new tag holding the control's markup; the framework adds the id and
-  // the positioning style and owns the tag from then on.
+  // A new tag holding the control's markup; the framework adds the id (when
+  // the tag names none itself) and the positioning style and owns the tag
+  // from then on.
   virtual std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext);
   // An update tag for an asynchronous response, or none.
   virtual std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext);
@@ -198,6 +203,8 @@ class TIWContainer : public TIWCustomControl {
   explicit TIWContainer(TComponent* AOwner);
   ~TIWContainer() override;
 
+  const TIWContainer* AsContainer() const override { return this; }
+
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
@@ -206,6 +213,10 @@ class TIWContainer : public TIWCustomControl {
   const std::vector<TIWBaseControl*>& ControlList() const { return FControls; }
   // Children in page order: by ZIndex, then in the order they were placed.
   std::vector<TIWBaseControl*> ZOrderedControls() const;
+
+  // How often a control has left a container on this thread: a walk that
+  // holds on to controls while others run sees whether any may be gone.
+  static uint64_t Removals();
 
   // Renders every child's tag into Tag, each positioned inside this container.
   void RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag);

@@ -122,9 +122,82 @@ bool DecodeForm(std::string_view Body, TFormFields& Fields) {
     if (Count == Fields.size()) Fields.emplace_back();
     auto& Field = Fields[Count++];
     Ok = PercentDecode(Name, Field.first, true) && PercentDecode(Value, Field.second, true);
+    if (Ok) {
+      MakeValidUTF8(Field.first);
+      MakeValidUTF8(Field.second);
+    }
   }
   Fields.resize(Ok ? Count : 0);
   return Ok;
+}
+
+namespace {
+
+// The length of the well-formed sequence at P (1 to 4), or 0 when the bytes
+// there are no UTF-8 character; Bad then holds the length of the maximal
+// ill-formed part that one U+FFFD stands for.
+size_t SequenceLength(const unsigned char* P, const unsigned char* End, size_t& Bad) {
+  unsigned char B = *P;
+  size_t Need;
+  unsigned char Lo = 0x80, Hi = 0xBF;  // the range of the second byte
+  if (B < 0x80) return 1;
+  if (B >= 0xC2 && B <= 0xDF) {
+    Need = 2;
+  } else if (B >= 0xE0 && B <= 0xEF) {
+    Need = 3;
+    if (B == 0xE0) Lo = 0xA0;       // overlong
+    else if (B == 0xED) Hi = 0x9F;  // surrogates
+  } else if (B >= 0xF0 && B <= 0xF4) {
+    Need = 4;
+    if (B == 0xF0) Lo = 0x90;       // overlong
+    else if (B == 0xF4) Hi = 0x8F;  // past U+10FFFF
+  } else {
+    Bad = 1;
+    return 0;
+  }
+  for (size_t I = 1; I < Need; ++I) {
+    if (P + I == End) {
+      Bad = I;
+      return 0;
+    }
+    unsigned char C = P[I];
+    if (I == 1 ? (C < Lo || C > Hi) : (C < 0x80 || C > 0xBF)) {
+      Bad = I;
+      return 0;
+    }
+  }
+  return Need;
+}
+
+}  // namespace
+
+void MakeValidUTF8(std::string& Text) {
+  auto* P = reinterpret_cast<const unsigned char*>(Text.data());
+  const auto* End = P + Text.size();
+  // Most posted text is ASCII or already valid: only a fault costs a copy.
+  while (P != End && *P < 0x80) ++P;
+  size_t Bad = 0;
+  while (P != End) {
+    size_t N = SequenceLength(P, End, Bad);
+    if (N == 0) break;
+    P += N;
+  }
+  if (P == End) return;
+
+  std::string Out;
+  Out.reserve(Text.size() + 8);
+  Out.append(Text.data(), reinterpret_cast<const char*>(P) - Text.data());
+  while (P != End) {
+    size_t N = SequenceLength(P, End, Bad);
+    if (N) {
+      Out.append(reinterpret_cast<const char*>(P), N);
+      P += N;
+    } else {
+      Out.append("\xEF\xBF\xBD");
+      P += Bad;
+    }
+  }
+  Text.swap(Out);
 }
 
 bool ConstantTimeEquals(std::string_view A, std::string_view B) {
@@ -180,7 +253,8 @@ std::string TSessionKey::ToString() const {
   return S;
 }
 
-std::string_view CookieValue(std::string_view Header, std::string_view Name) {
+void ForEachCookieValue(std::string_view Header, std::string_view Name,
+                        const std::function<bool(std::string_view Value)>& Found) {
   while (!Header.empty()) {
     size_t Semi = Header.find(';');
     std::string_view Pair = Trim(Header.substr(0, Semi));
@@ -190,9 +264,19 @@ std::string_view CookieValue(std::string_view Header, std::string_view Name) {
     std::string_view Value = Trim(Pair.substr(Eq + 1));
     if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
       Value = Value.substr(1, Value.size() - 2);
-    return Value;
+    if (!Found(Value)) return;
   }
-  return {};
+}
+
+std::string_view CookieValue(std::string_view Header, std::string_view Name) {
+  std::string_view First;
+  bool Any = false;
+  ForEachCookieValue(Header, Name, [&](std::string_view Value) {
+    First = Value;
+    Any = true;
+    return false;
+  });
+  return Any ? First : std::string_view();
 }
 
 bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag) {
@@ -265,6 +349,8 @@ TStaticLookup ResolveStaticPath(const std::filesystem::path& Root, std::string_v
   auto [RootEnd, RealAt] = std::mismatch(Root.begin(), Root.end(), Real.begin(), Real.end());
   if (RootEnd != Root.end() || RealAt == Real.end()) return TStaticLookup::NotFound;
   if (!fs::is_regular_file(Real, Ec)) return TStaticLookup::NotFound;
+  // "/page.html/" names a folder, which a file is not.
+  if (Decoded.back() == '/') return TStaticLookup::NotFound;
   File = std::move(Real);
   return TStaticLookup::Found;
 }

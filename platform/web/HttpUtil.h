@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,14 @@ bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace);
 
 // Decodes an application/x-www-form-urlencoded body into Fields, reusing
 // the strings already in it. Empty pairs are skipped; a pair without '='
-// is a name with an empty value. False on a malformed escape.
+// is a name with an empty value. Names and values come out as valid UTF-8
+// (see MakeValidUTF8). False on a malformed escape.
 bool DecodeForm(std::string_view Body, TFormFields& Fields);
+
+// Replaces every ill-formed UTF-8 sequence in Text (stray continuation
+// bytes, cut-off, overlong or surrogate sequences, code points past
+// U+10FFFF) by U+FFFD, one for each maximal ill-formed part.
+void MakeValidUTF8(std::string& Text);
 
 // Compares without an early exit, so that the time does not tell how much
 // of a secret matched.
@@ -44,6 +51,10 @@ struct TSessionKeyHash {
 
 // The value of the first cookie called Name in a Cookie header, or empty.
 std::string_view CookieValue(std::string_view Header, std::string_view Name);
+// Calls Found with the value of each cookie called Name in a Cookie header,
+// in order, until it returns false.
+void ForEachCookieValue(std::string_view Header, std::string_view Name,
+                        const std::function<bool(std::string_view Value)>& Found);
 
 // True when an If-None-Match header names ETag (weakly compared) or is "*".
 bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag);
@@ -56,7 +67,8 @@ enum class TStaticLookup { Found, NotFound, BadRequest };
 // Maps a request path (still percent-encoded, without the query) onto a
 // regular file inside Root, which must be canonical. NUL bytes, backslashes,
 // ".." segments and malformed escapes are refused (BadRequest); a path that
-// leads outside Root through a link, or to no regular file, is NotFound.
+// leads outside Root through a link, or to no regular file, or that goes on
+// past a file's name with a slash, is NotFound.
 TStaticLookup ResolveStaticPath(const std::filesystem::path& Root, std::string_view UrlPath,
                                 std::filesystem::path& File);
 

@@ -18,6 +18,11 @@ struct TIWServerSettings {
   unsigned short Port = 8080;            // 0 picks any free port
   int Threads = 1;
   std::chrono::milliseconds SessionTimeout{std::chrono::seconds(600)};  // idle time before a session ends
+  // A new session is provisional until its page comes back with a second
+  // request (a post, or a script or page load with its cookie); until then
+  // it ends after this time, and the oldest one gives way to a new visitor
+  // when the table is full.
+  std::chrono::milliseconds ProvisionalTimeout{std::chrono::seconds(30)};
   size_t MaxSessions = 10000;
   size_t MaxHeaderBytes = 8 * 1024;      // request line and headers
   size_t MaxBodyBytes = 1024 * 1024;
@@ -28,12 +33,13 @@ struct TIWServerSettings {
   std::chrono::milliseconds ShutdownGrace{std::chrono::seconds(2)};
   std::string StaticFolder;                  // empty: none
   bool TrustForwardedProto = false;          // take X-Forwarded-Proto for the secure flag
+  bool SecureCookie = false;                 // the session cookie only over TLS (a site behind it)
   bool Quiet = false;                        // no start-up line
 };
 
-// Routes: GET / (the page; creates the session), POST /$/submit and
-// POST /$/callback (form data carrying the session's token), GET of an
-// internal file's URL, then GET of a file in the static folder.
+// Routes: GET / (the page; creates the session, HEAD does not), POST
+// /$/submit and POST /$/callback (form data carrying the session's token),
+// GET of an internal file's URL, then GET of a file in the static folder.
 //
 // Sessions live in the cookie "tapkit_session". A post whose session is
 // unknown or has ended is answered 409 with "session expired"; the page
@@ -41,18 +47,11 @@ struct TIWServerSettings {
 class TIWServer {
  public:
   TIWServer();
-  // Reads --host, --port, --threads, --static, --session-timeout (seconds),
-  // --max-sessions and --help (also as --name=value). Raises Exception with
-  // a message for the user on a bad option, so that a main reads:
-  //
-  //   try {
-  //     TIWServer Server(argc, argv);
-  //     Server.SetMainForm<MainForm>();
-  //     return Server.Run();
-  //   } catch (const Exception& E) {
-  //     std::cerr << E.what() << '\n';
-  //     return 2;
-  //   }
+  // Reads --host, --port, --threads, --static, --session-timeout and
+  // --provisional-timeout (seconds), --max-sessions, --secure-cookie and
+  // --help (also as --name=value). A bad option does not raise: Run then
+  // prints the reason and the usage to stderr and returns 2, and Start
+  // raises Exception with the reason, so that a main needs no handler.
   TIWServer(int argc, char** argv);
   ~TIWServer();
   TIWServer(const TIWServer&) = delete;
@@ -71,8 +70,8 @@ class TIWServer {
   // Serves until SIGINT or SIGTERM (or Stop); prints
   // "listening on http://HOST:PORT" once it accepts connections. Returns 0,
   // or 1 when it cannot start (the address cannot be bound, the static
-  // folder is missing; the reason goes to stderr). After --help it prints
-  // the usage and returns 0 without serving.
+  // folder is missing; the reason goes to stderr), or 2 after a bad option.
+  // After --help it prints the usage and returns 0 without serving.
   int Run();
   // Starts serving on background threads (without taking the signals) and
   // returns the bound port; raises Exception when it cannot start.
@@ -86,13 +85,17 @@ class TIWServer {
   size_t SessionCount() const;
 
   bool HelpRequested() const { return FHelp; }
+  // Why the command line was refused; empty when it was not.
+  const std::string& OptionError() const { return FOptionError; }
   static std::string Usage(std::string_view Program);
 
  private:
   struct TImpl;
+  void ReadOptions(int argc, char** argv);
   TIWServerSettings FSettings;
   TIWApplication::TFormFactory FFactory;
   bool FHelp = false;
+  std::string FOptionError;
   std::string FProgram = "server";
   std::unique_ptr<TImpl> FImpl;
 };

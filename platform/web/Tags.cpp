@@ -1,5 +1,6 @@
 #include "Tags.h"
 
+#include <algorithm>
 #include <array>
 
 #include <charconv>
@@ -21,6 +22,8 @@ bool SameTagName(std::string_view A, std::string_view B) {
 }
 
 // HTML elements that have no contents and no closing tag.
+void AppendXMLAttribute(std::string& Out, std::string_view Value);
+
 bool IsVoidElement(std::string_view Tag) {
   for (std::string_view V : {"INPUT", "IMG", "BR", "META", "LINK", "HR"})
     if (SameTagName(Tag, V)) return true;
@@ -65,6 +68,11 @@ void TIWNameValueList::Remove(std::string_view Name) {
 // TIWMarkupLanguageTagCollection
 
 void TIWMarkupLanguageTagCollection::AddText(std::string Text) { FItems.emplace_back(std::move(Text)); }
+
+void TIWMarkupLanguageTagCollection::InsertText(int Index, std::string Text) {
+  const size_t At = Index < 0 ? 0 : std::min(static_cast<size_t>(Index), FItems.size());
+  FItems.emplace(FItems.begin() + static_cast<std::ptrdiff_t>(At), std::move(Text));
+}
 
 TIWMarkupLanguageTag* TIWMarkupLanguageTagCollection::AddTag(std::string Name) {
   std::unique_ptr<TIWMarkupLanguageTag> Tag;
@@ -131,7 +139,10 @@ void TIWMarkupLanguageTag::Render(std::string& Out) const {
     Out.push_back(' ');
     Out.append(Name);
     Out.append("=\"");
-    AppendHTMLAttribute(Out, Value);
+    if (FHtml)
+      AppendHTMLAttribute(Out, Value);
+    else
+      AppendXMLAttribute(Out, Value);
     Out.push_back('"');
   }
   if (FHtml) {
@@ -186,6 +197,25 @@ void AppendHTMLAttribute(std::string& Out, std::string_view Value) {
   }
 }
 
+namespace {
+
+// As in HTML, but control characters other than tab and line breaks, which
+// no XML document may hold in any form, become U+FFFD; the answer would
+// be unreadable otherwise, with every update in it.
+void AppendXMLAttribute(std::string& Out, std::string_view Value) {
+  size_t Start = 0;
+  for (size_t I = 0; I < Value.size(); ++I) {
+    auto C = static_cast<unsigned char>(Value[I]);
+    if (C >= 0x20 || C == '\t' || C == '\n' || C == '\r') continue;
+    AppendHTMLAttribute(Out, Value.substr(Start, I - Start));
+    Out.append("\xEF\xBF\xBD");
+    Start = I + 1;
+  }
+  AppendHTMLAttribute(Out, Value.substr(Start));
+}
+
+}  // namespace
+
 std::string HTMLEncode(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size());
@@ -193,7 +223,24 @@ std::string HTMLEncode(std::string_view Text) {
   return Out;
 }
 
+namespace {
+
+// "\u00XX" for a control character, in Buffer.
+std::string_view ControlEscape(char (&Buffer)[6], unsigned char C) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  Buffer[0] = '\\';
+  Buffer[1] = 'u';
+  Buffer[2] = '0';
+  Buffer[3] = '0';
+  Buffer[4] = Digits[C >> 4];
+  Buffer[5] = Digits[C & 15];
+  return std::string_view(Buffer, 6);
+}
+
+}  // namespace
+
 void AppendJSStringEscape(std::string& Out, std::string_view Text) {
+  char Hex[6];
   size_t Start = 0;
   for (size_t I = 0; I < Text.size(); ++I) {
     std::string_view Escape;
@@ -216,7 +263,20 @@ void AppendJSStringEscape(std::string& Out, std::string_view Text) {
         Escape = Text[I + 2] == '\xA8' ? "\\u2028" : "\\u2029";
         Skip = 3;
         break;
-      default: continue;
+      case '\xEF':
+        // U+FFFE and U+FFFF may not stand in the XML answer a script travels in.
+        if (I + 2 >= Text.size() || Text[I + 1] != '\xBF' || (Text[I + 2] != '\xBE' && Text[I + 2] != '\xBF'))
+          continue;
+        Escape = Text[I + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
+        Skip = 3;
+        break;
+      default: {
+        // Nor may other control characters; the tab is fine in both.
+        auto C = static_cast<unsigned char>(Text[I]);
+        if (C >= 0x20 || C == '\t') continue;
+        Escape = ControlEscape(Hex, C);
+        break;
+      }
     }
     Out.append(Text.data() + Start, I - Start);
     Out.append(Escape);
@@ -235,11 +295,35 @@ std::string JSStringEscape(std::string_view Text) {
 
 void AppendCDATA(std::string& Out, std::string_view Text) {
   Out.append("<![CDATA[");
+  char Hex[6];
   size_t Start = 0;
-  for (size_t Pos; (Pos = Text.find("]]>", Start)) != std::string_view::npos; Start = Pos + 2) {
-    // End the section after "]]" and start a new one before ">".
-    Out.append(Text.data() + Start, Pos + 2 - Start);
-    Out.append("]]><![CDATA[");
+  for (size_t I = 0; I < Text.size(); ++I) {
+    auto C = static_cast<unsigned char>(Text[I]);
+    std::string_view Escape;
+    size_t Skip = 1;
+    if (C == ']') {
+      if (Text.substr(I, 3) != "]]>") continue;
+      // End the section after "]]" and start a new one before ">".
+      Out.append(Text.data() + Start, I + 2 - Start);
+      Out.append("]]><![CDATA[");
+      Start = I + 2;
+      ++I;
+      continue;
+    } else if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') {
+      // No XML text holds these, not even as character references; the
+      // sections hold scripts, where the escape stands for the character.
+      Escape = ControlEscape(Hex, C);
+    } else if (C == 0xEF && I + 2 < Text.size() && Text[I + 1] == '\xBF' &&
+               (Text[I + 2] == '\xBE' || Text[I + 2] == '\xBF')) {
+      Escape = Text[I + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
+      Skip = 3;
+    } else {
+      continue;
+    }
+    Out.append(Text.data() + Start, I - Start);
+    Out.append(Escape);
+    Start = I + Skip;
+    I += Skip - 1;
   }
   Out.append(Text.data() + Start, Text.size() - Start);
   Out.append("]]>");

@@ -33,6 +33,8 @@ class TIWMarkupLanguageTagCollection {
   explicit TIWMarkupLanguageTagCollection(bool Html) : FHtml(Html) {}
   // The text stands in the tag verbatim, as markup.
   void AddText(std::string Text);
+  // Text before the item at Index (at the end when Index is past it).
+  void InsertText(int Index, std::string Text);
   // A new child tag after everything added before.
   TIWMarkupLanguageTag* AddTag(std::string Name);
   // Takes the tag over; a null tag adds nothing and gives null.
@@ -98,10 +100,13 @@ class TIWXMLTag : public TIWMarkupLanguageTag {
 void AppendHTMLAttribute(std::string& Out, std::string_view Value);  // & " < >
 std::string HTMLEncode(std::string_view Text);                       // & " < >
 // Backslash, both quotes, \r, \n, U+2028, U+2029 and "</" (as "<\/")
-// escaped for a script string literal.
+// escaped for a script string literal; so are the other control characters
+// but the tab, and U+FFFE and U+FFFF ("\u0001"), which XML cannot carry.
 std::string JSStringEscape(std::string_view Text);
 void AppendJSStringEscape(std::string& Out, std::string_view Text);
-// Wraps Text in a CDATA section that no "]]>" inside it can end early.
+// Wraps Text in a CDATA section that no "]]>" inside it can end early;
+// control characters but tab and line breaks, U+FFFE and U+FFFF, which no
+// XML text may hold, are written as script escapes ("\u0001").
 void AppendCDATA(std::string& Out, std::string_view Text);
 
 }  // namespace tapkit

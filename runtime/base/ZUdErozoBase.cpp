@@ -434,12 +434,4 @@ void QVOAddInternalFile(const std::string& ResourceName, const std::string& URL)
   TIWServerInternalFiles::Add(ResourceName, URL);
 }
 
-namespace {
-// The touch scroll script, served from the library once per process. The
-// list and scroll-region units take this registration over when they arrive.
-struct TScrollScriptFile {
-  TScrollScriptFile() { QVOAddInternalFile("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js"); }
-} gScrollScriptFile;
-}  // namespace
-
 }  // namespace tapkit

@@ -15,6 +15,10 @@
 
 namespace tapkit {
 
+// The item events of the list and the menu: the tapped row's or tab's index.
+using TItemEvent = std::function<void(TComponent* Sender, int ItemIndex)>;
+using TIWAsyncItemEvent = std::function<void(TObject* Sender, TStringList& EventParams, int ItemIndex)>;
+
 enum TPEXButtonType { btBack, btDefault, btRound, btSquare };
 enum TPEXDevice { diPad, diPhone };
 enum TPEXOrientation { oHorizontal, oVertical };

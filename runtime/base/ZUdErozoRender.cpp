@@ -243,6 +243,22 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
   }
 }
 
+int BarHeight(const TIWBaseControl& Control) {
+  const TIWContainer* Own = Control.Parent();
+  int Sum = 0;
+  for (const TIWContainer* Container = Own; Container; Container = Container->Parent()) {
+    for (const TIWBaseControl* Child : Container->ControlList()) {
+      if (!Child->Visible() || Child->Align() == alNone) continue;
+      const std::string& Name = Child->ClassName();
+      if (Name == "TPEXIPhoneHeader" || Name == "TPEXIPhoneFooter" || Name == "TPEXIPhoneMenu")
+        Sum += Child->Height();
+      else if ((Name == "TPEXIPhoneRegion" || Name == "TIWRegion") && Container == Own && Child != Own)
+        Sum += Child->Height();
+    }
+  }
+  return Sum;
+}
+
 const TBrowser* ContextBrowser(const TIWCompContext& AContext) {
   const TIWApplication* App = AContext.GetWebApplication();
   return App ? &App->Browser() : nullptr;
@@ -331,6 +347,10 @@ std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomCo
     // The page keeps the control's old state; the request goes on.
     return nullptr;
   }
+}
+
+void QueueCallBackStatement(std::string_view Statement) {
+  if (TIWApplication* App = TIWApplication::Current()) App->CallBackResponse().AddJavaScriptToExecute(Statement);
 }
 
 }  // namespace tapkit

@@ -143,6 +143,13 @@ struct TBackArrowForm {
 void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBackArrowForm& Form,
                           const TGlossyColors& Colors, TIWColor Border, const TGlossyColors* Hover);
 
+// The height of the pack's bars around Control, which a control that fills
+// the window leaves free: visible, aligned headers, footers and menus in
+// Control's parent and every container above it, and visible, aligned
+// regions beside Control. Class names compare exactly, so derived classes
+// do not count.
+int BarHeight(const TIWBaseControl& Control);
+
 // The session's browser, for the font text; none outside a session.
 const TBrowser* ContextBrowser(const TIWCompContext& AContext);
 
@@ -179,5 +186,9 @@ void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool
 std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomControl& Control,
                                            std::string_view TypeName,
                                            const std::function<void(std::string& Statements)>& Build);
+
+// Queues a bare statement (no CDATA wrapper) on the answer of the callback
+// being served; outside a request it does nothing.
+void QueueCallBackStatement(std::string_view Statement);
 
 }  // namespace tapkit

@@ -43,18 +43,23 @@ class TPEXIPhoneButton : public TIWControl {
   const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
   TPEXButtonType ButtonType() const { return FButtonType; }
   void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  // Goes into the page as it stands (markup included): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneButtonScriptEvents& ScriptEvents() { return FScriptEvents; }
   const TIPhoneButtonScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return FFont; }
   const TIWFont& Font() const { return FFont; }
   void SetFont(const TIWFont& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& DisabledFont() { return FDisabledFont; }
   const TIWFont& DisabledFont() const { return FDisabledFont; }
   void SetDisabledFont(const TIWFont& Value);
   TPEXImagePosition ImagePosition() const { return FImagePosition; }
   void SetImagePosition(TPEXImagePosition Value) { FImagePosition = Value; }
+  // Goes into the page as it stands: HTMLEncode a URL that carries user text.
   const std::string& ImageURL() const { return FImageURL; }
   void SetImageURL(const std::string& Value) { FImageURL = Value; }
 

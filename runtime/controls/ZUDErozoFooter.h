@@ -43,15 +43,19 @@ class TPEXIPhoneFooter : public TIWControl {
   void SetBGColor(TIWColor Value);
   TIWColor BGColorTo() const { return FBGColorTo; }
   void SetBGColorTo(TIWColor Value);
+  // Goes into the page as it stands (markup included): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return *FFont; }
   const TIWFont& Font() const { return *FFont; }
   void SetFont(const TIWFont& Value);
+  // LeftImageURL and RightImageURL go into the page as they stand: HTMLEncode user text.
   const std::string& LeftImageURL() const { return FLeftImageURL; }
   void SetLeftImageURL(const std::string& Value);
   const std::string& RightImageURL() const { return FRightImageURL; }
   void SetRightImageURL(const std::string& Value);
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneFooterScriptEvents& ScriptEvents() { return *FScriptEvents; }
   const TIPhoneFooterScriptEvents& ScriptEvents() const { return *FScriptEvents; }
 

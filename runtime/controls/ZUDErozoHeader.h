@@ -45,11 +45,14 @@ class TIPhoneHeaderButton : public TPersistent {
   const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
   TPEXButtonType ButtonType() const { return FButtonType; }
   void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  // Goes into the page as it stands (markup included): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return FFont; }
   const TIWFont& Font() const { return FFont; }
   void SetFont(const TIWFont& Value);
+  // Goes into the page as it stands: HTMLEncode a URL that carries user text.
   const std::string& ImageURL() const { return FImageURL; }
   void SetImageURL(const std::string& Value) { FImageURL = Value; }
   bool Visible() const { return FVisible; }
@@ -97,8 +100,10 @@ class TPEXIPhoneHeader : public TIWControl {
   void SetBGColor(TIWColor Value);
   TIWColor BGColorTo() const { return FBGColorTo; }
   void SetBGColorTo(TIWColor Value);
+  // Goes into the page as it stands (markup included): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return *FFont; }
   const TIWFont& Font() const { return *FFont; }
   void SetFont(const TIWFont& Value);
@@ -109,6 +114,7 @@ class TPEXIPhoneHeader : public TIWControl {
   TPEXLeftButton& LeftButton() { return *FLeftButton; }
   const TPEXLeftButton& LeftButton() const { return *FLeftButton; }
   void SetLeftButton(const TPEXLeftButton& Value) { FLeftButton->Assign(Value); }
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneHeaderScriptEvents& ScriptEvents() { return *FScriptEvents; }
   const TIPhoneHeaderScriptEvents& ScriptEvents() const { return *FScriptEvents; }
 

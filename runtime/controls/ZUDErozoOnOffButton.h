@@ -60,10 +60,12 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   void SetButtonState(TPEXButtonState Value) { SetState(Value); }
   TPEXButtonType ButtonType() const { return FButtonType; }
   void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
+  // OffCaption and OnCaption go into the page as they stand: HTMLEncode user text.
   const std::string& OffCaption() const { return FOffCaption; }
   void SetOffCaption(const std::string& Value);
   const std::string& OnCaption() const { return FOnCaption; }
   void SetOnCaption(const std::string& Value);
+  // The fonts' FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& DisabledFont() { return FDisabledFont; }
   const TIWFont& DisabledFont() const { return FDisabledFont; }
   void SetDisabledFont(const TIWFont& Value);
@@ -73,6 +75,7 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   TIWFont& OnFont() { return FOnFont; }
   const TIWFont& OnFont() const { return FOnFont; }
   void SetOnFont(const TIWFont& Value);
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneOnOffButtonScriptEvents& ScriptEvents() { return FScriptEvents; }
   const TIPhoneOnOffButtonScriptEvents& ScriptEvents() const { return FScriptEvents; }
 

@@ -17,14 +17,14 @@ const std::vector<std::string>& TPEXStatusbarStyleNames() {
 namespace {
 constexpr TIWColor DefaultBGColor = 13946053;  // #C5CCD4
 
-// The page is rendered again on every view of a session while the form and
-// its head lines live on: a line goes in only when the head lacks it, so
-// that the head does not grow with each view. The comparison is exact, as
-// URLs may differ in case alone.
-void AddHeadLine(TStrings& Head, const std::string& Line) {
+int ExactIndex(const TStrings& Head, const std::string& Line) {
   for (int I = 0, N = Head.Count(); I < N; ++I)
-    if (Head.Get(I) == Line) return;
-  Head.Add(Line);
+    if (Head.Get(I) == Line) return I;
+  return -1;
+}
+
+bool Has(const std::vector<std::string>& Lines, const std::string& Line) {
+  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
 }
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneStyle::StaticClass()), true);
@@ -44,7 +44,7 @@ TPEXIPhoneStyle::TPEXIPhoneStyle(TComponent* AOwner) : TIWControl(AOwner) {
   SetWidth(175);
 }
 
-TPEXIPhoneStyle::~TPEXIPhoneStyle() = default;
+TPEXIPhoneStyle::~TPEXIPhoneStyle() { DropOwnLines(); }
 
 const TClass& TPEXIPhoneStyle::StaticClass() {
   using T = TPEXIPhoneStyle;
@@ -79,26 +79,70 @@ void TPEXIPhoneStyle::SetFont(const TIWFont& Value) {
   Invalidate();
 }
 
+std::vector<std::string> TPEXIPhoneStyle::HeadLines() const {
+  std::vector<std::string> Lines;
+  Lines.emplace_back(
+      "<meta name=\"viewport\" content=\"initial-scale=1.0001, minimum-scale=1.0001, "
+      "maximum-scale=1.0001, user-scalable=no\"/>");
+  if (FFullScreen || FStatusbarStyle != ssDefault || !FStartupImage.empty() || !FIconImage.empty()) {
+    bool Full = FFullScreen;
+    if (FStatusbarStyle == ssBlack) {
+      Lines.emplace_back("<meta name=\"apple-mobile-web-app-status-bar-style\" content=\"black\">");
+      Full = true;  // a black status bar only shows in the web-application mode
+    }
+    if (!FStartupImage.empty())
+      Lines.push_back("<link rel=\"apple-touch-startup-image\" href=\"" + FStartupImage + "\">");
+    if (!FIconImage.empty())
+      Lines.push_back((FUsePrecomposedIcon ? "<link rel=\"apple-touch-icon-precomposed\" href=\""
+                                           : "<link rel=\"apple-touch-icon\" href=\"") +
+                      FIconImage + "\">");
+    if (Full) Lines.emplace_back("<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">");
+  }
+  return Lines;
+}
+
+void TPEXIPhoneStyle::DropOwnLines() {
+  if (auto* Form = dynamic_cast<TIWAppForm*>(Parent()))
+    for (const std::string& Line : FOwnLines)
+      if (int I = ExactIndex(Form->ExtraHeader(), Line); I >= 0) Form->ExtraHeader().Delete(I);
+  FOwnLines.clear();
+}
+
+void TPEXIPhoneStyle::SetParent(TIWContainer* AParent) {
+  if (AParent != Parent()) DropOwnLines();
+  TIWControl::SetParent(AParent);
+}
+
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneStyle::RenderHTML(TIWCompContext& AContext) {
   if (!Parent()) throw EInvalidCast();
   TStrings& Head = CastTo<TIWAppForm>(*Parent()).ExtraHeader();
 
-  AddHeadLine(Head,
-              "<meta name=\"viewport\" content=\"initial-scale=1.0001, minimum-scale=1.0001, "
-              "maximum-scale=1.0001, user-scalable=no\"/>");
-  if (FFullScreen || FStatusbarStyle != ssDefault || !FStartupImage.empty() || !FIconImage.empty()) {
-    bool Full = FFullScreen;
-    if (FStatusbarStyle == ssBlack) {
-      AddHeadLine(Head, "<meta name=\"apple-mobile-web-app-status-bar-style\" content=\"black\">");
-      Full = true;  // a black status bar only shows in the web-application mode
+  // The page is rendered again on every view of a session while the form
+  // and its head live on, and the properties may have changed in between.
+  // A line goes in only when the head lacks it (compared exactly, as URLs
+  // may differ in case alone), before the next of this style's own lines
+  // so that they keep their order, else at the end.
+  const std::vector<std::string> Lines = HeadLines();
+  for (auto It = FOwnLines.begin(); It != FOwnLines.end();) {
+    if (Has(Lines, *It)) {
+      ++It;
+      continue;
     }
-    if (!FStartupImage.empty())
-      AddHeadLine(Head, "<link rel=\"apple-touch-startup-image\" href=\"" + FStartupImage + "\">");
-    if (!FIconImage.empty())
-      AddHeadLine(Head, (FUsePrecomposedIcon ? "<link rel=\"apple-touch-icon-precomposed\" href=\""
-                                             : "<link rel=\"apple-touch-icon\" href=\"") +
-                            FIconImage + "\">");
-    if (Full) AddHeadLine(Head, "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">");
+    // Its own copy came first: an identical line of the developer's, if
+    // any, was added after it.
+    if (int I = ExactIndex(Head, *It); I >= 0) Head.Delete(I);
+    It = FOwnLines.erase(It);
+  }
+  for (size_t K = 0; K < Lines.size(); ++K) {
+    if (ExactIndex(Head, Lines[K]) >= 0) continue;
+    int At = Head.Count();
+    for (size_t J = K + 1; J < Lines.size(); ++J)
+      if (int I = Has(FOwnLines, Lines[J]) ? ExactIndex(Head, Lines[J]) : -1; I >= 0) {
+        At = I;
+        break;
+      }
+    Head.Insert(At, Lines[K]);
+    if (!Has(FOwnLines, Lines[K])) FOwnLines.push_back(Lines[K]);
   }
 
   const std::string& H = HTMLName();

@@ -29,6 +29,7 @@ class TPEXIPhoneStyle : public TIWControl {
   TIWColor BGColorTo() const { return FBGColorTo; }
   void SetBGColorTo(TIWColor Value);
   // The control's own framework font, published here.
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return WebFont(); }
   const TIWFont& Font() const { return WebFont(); }
   void SetFont(const TIWFont& Value);
@@ -36,6 +37,7 @@ class TPEXIPhoneStyle : public TIWControl {
   void SetFullScreen(bool Value) { FFullScreen = Value; }
   bool HideAddressBar() const { return FHideAddressBar; }
   void SetHideAddressBar(bool Value) { FHideAddressBar = Value; }
+  // IconImage and StartupImage go into the head as they stand: HTMLEncode user text.
   const std::string& IconImage() const { return FIconImage; }
   void SetIconImage(const std::string& Value) { FIconImage = Value; }
   const std::string& StartupImage() const { return FStartupImage; }
@@ -45,11 +47,15 @@ class TPEXIPhoneStyle : public TIWControl {
   bool UsePrecomposedIcon() const { return FUsePrecomposedIcon; }
   void SetUsePrecomposedIcon(bool Value) { FUsePrecomposedIcon = Value; }
 
-  // Adds the head lines to the parent form (each at most once) and returns
-  // a hidden "DIV" with the body rule; raises EInvalidCast unless the
-  // parent is the application form.
+  // Brings the parent form's head to the lines the current properties give
+  // and returns a hidden "DIV" with the body rule; raises EInvalidCast
+  // unless the parent is the application form. The lines it added before
+  // and no longer gives are taken out again; lines that others put there
+  // (the developer's, even when identical) stay as they are.
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
   void IWPaint() override;
+  // Leaving its form takes the lines it added along.
+  void SetParent(TIWContainer* AParent) override;
 
  private:
   TIWColor FBGColor;
@@ -60,6 +66,11 @@ class TPEXIPhoneStyle : public TIWControl {
   std::string FStartupImage;
   TPEXStatusbarStyle FStatusbarStyle;
   bool FUsePrecomposedIcon;
+  // The head lines this style put into its form's head, in its order.
+  std::vector<std::string> FOwnLines;
+
+  std::vector<std::string> HeadLines() const;
+  void DropOwnLines();
 };
 
 }  // namespace tapkit

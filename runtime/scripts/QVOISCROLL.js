@@ -39,6 +39,12 @@
     return /^[0-9.]+$/.test(time) ? time + 'ms' : time;
   }
 
+  // A busy page may get touch events the browser no longer lets it cancel
+  // (its scrolling has begun); asking then only earns a console warning.
+  function cancel(e) {
+    if (e.cancelable !== false) e.preventDefault();
+  }
+
   function isZeroTime(time) {
     return time === '0' || time === '0s' || time === '0ms';
   }
@@ -268,7 +274,7 @@
       // Form fields keep the browser's own touch handling (focus, keyboard,
       // pickers, and the click of a tap); anything else would start it.
       that.fieldTouched = tag === 'SELECT' || tag === 'INPUT' || tag === 'TEXTAREA';
-      if (!that.fieldTouched) e.preventDefault();
+      if (!that.fieldTouched) cancel(e);
       e.stopPropagation();
       if (!that.enabled) return;
 
@@ -308,7 +314,7 @@
         newX = that.x + leftDelta,
         newY = that.y + topDelta;
 
-      e.preventDefault();
+      cancel(e);
       e.stopPropagation();
       that.touchStartX = point.pageX;
       that.touchStartY = point.pageY;

@@ -82,6 +82,7 @@ export async function startServer({ binary = testServerBinary(), form, args = []
 
   return {
     url,
+    pid: child.pid,
     output: () => out + err,
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return;
@@ -203,4 +204,15 @@ export async function screenshot(page, name, options = {}) {
   const path = join(artifactsDir(), `${name}.png`);
   await page.screenshot({ path, fullPage: true, ...options });
   return path;
+}
+
+// Turns the showcase's pages with the footer's "next" arrow until the page
+// region (its id, such as EDITPAGE) shows.
+export async function turnToPage(page, region, { maxTurns = 30 } = {}) {
+  const shown = () => page.evaluate((r) => getComputedStyle(document.getElementById(r)).visibility === 'visible', region);
+  for (let i = 0; i < maxTurns && !(await shown()); i++) {
+    await tap(page.locator('#FOOTER img').last());
+    await page.evaluate(() => IW.idle());
+  }
+  assert.ok(await shown(), `${region} not reached`);
 }

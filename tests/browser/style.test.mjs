@@ -3,7 +3,7 @@
 // gradient and font, and the address-bar script scrolling the page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPhone, startServer } from './harness.mjs';
+import { launchBrowser, openPhone, startServer, tap } from './harness.mjs';
 
 const HEAD_LINES = [
   ['meta', 'viewport', 'initial-scale=1.0001, minimum-scale=1.0001, maximum-scale=1.0001, user-scalable=no'],
@@ -15,12 +15,14 @@ const HEAD_LINES = [
 
 let browser;
 let server;
+let changing;
 before(async () => {
   browser = await launchBrowser();
-  server = await startServer({ form: 'style' });
+  [server, changing] = await Promise.all([startServer({ form: 'style' }), startServer({ form: 'style-change' })]);
 });
 after(async () => {
   await server?.stop();
+  await changing?.stop();
   await browser?.close();
 });
 
@@ -106,6 +108,29 @@ test('the address-bar script scrolls to (0, 1) after load and on an orientation 
     });
     await page.waitForFunction(() => window.scrollY === 1);
 
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('after its properties change, a reload shows exactly the lines they give, beside the developer\'s own', async () => {
+  const { context, page, errors } = await openPhone(browser, changing.url);
+  try {
+    const viewport = HEAD_LINES[0];
+    const capable = ['meta', 'apple-mobile-web-app-capable', 'yes'];
+    const theme = ['meta', 'theme-color', '#336699'];
+    // The developer's capable line stands first; the style adds none of its own.
+    assert.deepEqual(await headLines(page), [capable, theme, viewport, ['link', 'apple-touch-icon', '/icon.png']]);
+
+    await tap(page.locator('#CHANGE span.button'));
+    await page.waitForFunction(() => document.getElementById('CHANGE').textContent.includes('Changed'));
+    await page.reload();
+    // One icon link, the precomposed one; the developer's capable line stays
+    // although FullScreen is off.
+    assert.deepEqual(await headLines(page), [capable, theme, viewport, ['link', 'apple-touch-icon-precomposed', '/icon.png']]);
+    await page.reload();
+    assert.deepEqual(await headLines(page), [capable, theme, viewport, ['link', 'apple-touch-icon-precomposed', '/icon.png']]);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

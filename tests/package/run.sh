@@ -1,23 +1,68 @@
 #!/usr/bin/env bash
-# Installs the built tree into a scratch prefix, builds the consumer program
-# against it with find_package, and checks that it serves a page with the button.
+# A new user's path, from the README as written: installs the built tree
+# into a scratch prefix, builds the README's program with the README's CMake
+# lines against it, checks that it serves a page with the button and that a
+# bad option ends it with the usage and status 2; then checks that the
+# installed showcase serves its images without the source tree.
 set -euo pipefail
-build=$1
-src=$2
+build=$(cd "$1" && pwd)
+readme=$(cd "$2/../.." && pwd)/README.md
 work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-pid=0
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+
+# The first block of a language after a heading of the README.
+block() {
+  awk -v heading="$1" -v lang="$2" '
+    index($0, heading) == 1 { found = 1; next }
+    found && !inside && $0 == "```" lang { inside = 1; next }
+    inside && $0 == "```" { exit }
+    inside { print }
+  ' "$readme"
+}
+
+# Starts a server program from the scratch folder, away from the source
+# tree, and sets url once it listens.
+serve() {
+  local out=$1
+  shift
+  (cd "$work" && exec "$@" --port 0) >"$out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    grep -q '^listening on http://' "$out" && break
+    sleep 0.1
+  done
+  url=$(sed -n 's/^listening on //p' "$out")
+  [ -n "$url" ] || { echo "$* did not start:"; cat "$out"; exit 1; }
+}
+
+mkdir "$work/app"
+block "# tapkit" cpp >"$work/app/main.cpp"
+block "## Using the installed package" cmake >"$work/app/CMakeLists.txt"
+[ -s "$work/app/main.cpp" ] && [ -s "$work/app/CMakeLists.txt" ] || { echo "README blocks not found"; exit 1; }
+
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-cmake -S "$src" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$work/app" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/build" -j4 >/dev/null
-"$work/build/consumer" --port 0 >"$work/out" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-  grep -q '^listening on http://' "$work/out" && break
-  sleep 0.1
-done
-url=$(sed -n 's/^listening on //p' "$work/out")
-[ -n "$url" ] || { echo "consumer did not start:"; cat "$work/out"; exit 1; }
+app="$work/build/app"
+[ -x "$app" ] || { echo "the README's CMake lines built no program called app"; exit 1; }
+
+serve "$work/app.out" "$app"
 page=$(curl -s "$url/")
 grep -q 'id="BUTTON1Caption"' <<<"$page" || { echo "page without the button:"; echo "$page" | head -40; exit 1; }
-echo "consumer built against the installed package and served its page"
+
+status=0
+"$app" --bogus >"$work/bogus.out" 2>"$work/bogus.err" || status=$?
+[ "$status" = 2 ] || { echo "--bogus exited with $status, not 2:"; cat "$work/bogus.err"; exit 1; }
+grep -q '^Usage: ' "$work/bogus.err" || { echo "--bogus printed no usage:"; cat "$work/bogus.err"; exit 1; }
+
+if [ -x "$work/prefix/bin/tapkit-showcase" ]; then
+  serve "$work/showcase.out" "$work/prefix/bin/tapkit-showcase"
+  images=$(curl -s "$url/" | grep -o 'src="/[^"]*\.svg"' | sed 's/^src="//; s/"$//' | sort -u)
+  [ -n "$images" ] || { echo "the showcase page shows no images"; exit 1; }
+  for image in $images; do
+    code=$(curl -s -o /dev/null -w '%{http_code}' "$url$image")
+    [ "$code" = 200 ] || { echo "installed showcase: $image answered $code"; exit 1; }
+  done
+fi
+echo "the README's program built against the installed package, served its page and refused --bogus"

@@ -48,8 +48,8 @@ TEST_F(RenderHelpers, ServerClickClosesWithTheValueText) {
       {submitvalue::Index, "  return SubmitClick(\"CTRL1\", index, true, \"\");\r"},
       {submitvalue::CbState, "  return SubmitClick(\"CTRL1\", cbstate, true, \"\");\r"},
   };
-  for (const auto& [Closing, Expected] : Cases)
-    EXPECT_EQ(Str([&](std::string& S) { AppendServerClick(S, "CTRL1", Closing); }), Expected);
+  for (const auto& Case : Cases)
+    EXPECT_EQ(Str([&Case](std::string& S) { AppendServerClick(S, "CTRL1", Case.first); }), Case.second);
 
   EXPECT_EQ(Str([](std::string& S) { AppendServerClick(S, "B1", submitvalue::Empty, true); }),
             " if (typeof SubmitNextFile == \"function\") {\r SubmitNextFile('B1','');return true;\r } else \r"

@@ -112,3 +112,23 @@ TEST(RtlDate, FormatSettingsDefaultToEnglishAndCanBeReplaced) {
   SetFormatSettings(DefaultFormatSettings());
   EXPECT_EQ(FormatSettings().LongMonthNames[2], "March");
 }
+
+TEST(RtlDate, MilliSecondsBetweenCountsWholeMillisecondsEitherWay) {
+  const TDateTime A = EncodeDateTime(2026, 12, 22, 10, 0, 0, 0);
+  const struct {
+    TDateTime Other;
+    int64_t Expected;
+  } Cases[] = {
+      {EncodeDateTime(2026, 12, 22, 10, 0, 0, 400), 400},  // not 399 by rounding
+      {EncodeDateTime(2026, 12, 22, 9, 59, 59, 601), 399},
+      {EncodeDateTime(2026, 12, 23, 10, 0, 0, 0), 86400000},
+      {A, 0},
+      {0, 46378 * int64_t{86400000} + 36000000},
+      // Before 1899-12-30 the time still counts forward from the day.
+      {EncodeDateTime(1899, 12, 29, 23, 0, 0, 0), 46378 * int64_t{86400000} + 36000000 + 3600000},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(MilliSecondsBetween(A, C.Other), C.Expected) << C.Other;
+    EXPECT_EQ(MilliSecondsBetween(C.Other, A), C.Expected) << C.Other;
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,60 @@ TEST_F(Style, HeadLinesOfTheDeveloperStayAsTheyAre) {
   Render();
   EXPECT_EQ(Head(), (TLines{"<title-extra>", Viewport, "<link rel=\"apple-touch-icon\" href=\"/I.png\">",
                             "<link rel=\"apple-touch-icon\" href=\"/i.png\">", Capable}));
+}
+
+TEST_F(Style, HeadFollowsThePropertiesFromRenderingToRendering) {
+  const std::string Icon = "<link rel=\"apple-touch-icon\" href=\"/i.png\">";
+  const std::string Precomposed = "<link rel=\"apple-touch-icon-precomposed\" href=\"/i.png\">";
+  const std::string Startup = "<link rel=\"apple-touch-startup-image\" href=\"/s.png\">";
+  S->SetIconImage("/i.png");
+  Render();
+  ASSERT_EQ(Head(), (TLines{Viewport, Icon, Capable}));
+
+  // Each step renders again on the same form; the head always holds the
+  // lines of the current properties, in their order.
+  struct TStep {
+    const char* What;
+    std::function<void()> Change;
+    TLines Lines;
+  };
+  const TStep Steps[] = {
+      {"precomposed icon", [&] { S->SetUsePrecomposedIcon(true); }, {Viewport, Precomposed, Capable}},
+      {"start-up image", [&] { S->SetStartupImage("/s.png"); }, {Viewport, Startup, Precomposed, Capable}},
+      {"black bar", [&] { S->SetStatusbarStyle(ssBlack); }, {Viewport, Black, Startup, Precomposed, Capable}},
+      {"full screen off, bar black", [&] { S->SetFullScreen(false); }, {Viewport, Black, Startup, Precomposed, Capable}},
+      {"default bar", [&] { S->SetStatusbarStyle(ssDefault); }, {Viewport, Startup, Precomposed}},
+      {"no images", [&] { S->SetStartupImage(""); S->SetIconImage(""); }, {Viewport}},
+      {"full screen", [&] { S->SetFullScreen(true); }, {Viewport, Capable}},
+  };
+  for (const TStep& Step : Steps) {
+    Step.Change();
+    Render();
+    EXPECT_EQ(Head(), Step.Lines) << Step.What;
+  }
+}
+
+TEST_F(Style, LinesOfTheDeveloperStayEvenWhenTheStyleStopsGivingThem) {
+  Form->ExtraHeader().Add(Capable);  // the developer's, before any rendering
+  S->SetIconImage("/i.png");
+  Render();
+  Form->ExtraHeader().Add("<link rel=\"apple-touch-icon\" href=\"/i.png\">");  // identical to the style's own
+  Form->ExtraHeader().Add("<dev>");
+  S->SetFullScreen(false);
+  S->SetIconImage("");
+  Render();
+  EXPECT_EQ(Head(), (TLines{Capable, Viewport, "<link rel=\"apple-touch-icon\" href=\"/i.png\">", "<dev>"}));
+
+  // Taken off the form, or destroyed, the style takes its own lines along.
+  S->SetFullScreen(true);
+  Render();
+  S->SetParent(nullptr);
+  EXPECT_EQ(Head(), (TLines{Capable, "<link rel=\"apple-touch-icon\" href=\"/i.png\">", "<dev>"}));
+  S->SetParent(Form);
+  Render();
+  delete S;
+  S = nullptr;
+  EXPECT_EQ(Head(), (TLines{Capable, "<link rel=\"apple-touch-icon\" href=\"/i.png\">", "<dev>"}));
 }
 
 TEST_F(Style, OnARegionTheRenderingFailsWithAnInvalidCast) {

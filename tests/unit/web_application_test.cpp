@@ -164,6 +164,157 @@ TEST_F(ApplicationTest, DestroyedControlDropsItsCallbacksAndPendingUpdate) {
   EXPECT_FALSE(App.HasCallBack("A.DoIt"));
 }
 
+// A tap target that registers its callback as it renders, owned by itself.
+class Tapper : public TIWControl {
+ public:
+  Tapper(TComponent* AOwner, int* Taps) : TIWControl(AOwner), FTaps(Taps) {}
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override {
+    AContext.GetWebApplication()->RegisterCallBack(HTMLName() + ".DoTap", [this](TStringList&) { ++*FTaps; }, this);
+    return TIWHTMLTag::CreateTag("DIV");
+  }
+  void SetValue(const std::string& AValue) override { Value = AValue; }
+  void Submit(const std::string&) override { ++*FTaps; }
+  std::string Value;
+
+ private:
+  int* FTaps;
+};
+
+// Run these under AddressSanitizer: the faults they catch are reads of
+// freed controls, which a plain build may survive.
+TEST_F(ApplicationTest, ControlWithoutOwnerTakesItsCallbackAlongWhenDeleted) {
+  int Taps = 0;
+  auto* T = new Tapper(nullptr, &Taps);
+  T->SetName("Loose");
+  T->SetParent(Form);
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  ASSERT_TRUE(App.HasCallBack("LOOSE.DoTap"));
+  ASSERT_EQ(App.ExecuteCallBack(Callback("LOOSE.DoTap")).Status, 200);
+  EXPECT_EQ(Taps, 1);
+  delete T;
+  EXPECT_FALSE(App.HasCallBack("LOOSE.DoTap"));
+  EXPECT_EQ(App.ExecuteCallBack(Callback("LOOSE.DoTap")).Status, 404);
+  EXPECT_EQ(Taps, 1);
+}
+
+TEST_F(ApplicationTest, ControlCreatedAndDeletedInAHandlerLeavesNoChangeNote) {
+  App.RegisterCallBack("A.DoIt", [this](TStringList&) {
+    for (TComponent* Owner : {static_cast<TComponent*>(nullptr), static_cast<TComponent*>(Form)}) {
+      auto* L = new TIWLabel(Owner);
+      L->SetParent(Form);
+      L->SetCaption("short-lived");
+      delete L;
+    }
+  });
+  TRequestResult R = App.ExecuteCallBack(Callback("A.DoIt"));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body.find("short-lived"), std::string::npos) << R.Body;
+}
+
+TEST(ApplicationLifetime, ControlOutlivingItsApplicationForgetsIt) {
+  int Taps = 0;
+  Tapper* T = nullptr;
+  {
+    TIWApplication App("s", "t");
+    App.SetFormFactory([&](TIWApplication& A) {
+      auto* F = new TIWAppForm(&A);
+      T = new Tapper(nullptr, &Taps);
+      T->SetParent(F);
+      return F;
+    });
+    std::string Head, Body;
+    App.RenderPage(Head, Body);
+    App.RegisterCallBack("X.Note", [&](TStringList&) { T->SetLeft(T->Left() + 1); });
+    ASSERT_EQ(App.ExecuteCallBack({{"IW_CallBack", "X.Note"}}).Status, 200);
+  }
+  delete T;  // neither its callback nor a note is left to reach the freed application
+}
+
+// Whatever a stale or forged request says, a disabled control takes no value
+// and fires no event; the answer is that of a request that changed nothing.
+TEST_F(ApplicationTest, DisabledControlTakesNoValueAndFiresNoEvent) {
+  int Taps = 0;
+  auto* T = new Tapper(Form, &Taps);
+  T->SetName("T");
+  T->SetParent(Form);
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  bool Loose = false;
+  App.RegisterCallBack("ANY.DoIt", [&](TStringList&) { Loose = true; });  // no control owns it
+  T->SetEnabled(false);
+
+  TRequestResult R = App.ExecuteCallBack(Callback("T.DoTap", {{"IW_Sender", "T"}, {"IW_Changed", "T,A,"},
+                                                              {"T", "forged"}, {"A", "4"}}));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n");
+  EXPECT_EQ(Taps, 0);
+  EXPECT_EQ(T->Value, "");
+  EXPECT_EQ(Form->A->Value, 4);  // the enabled control's value still counts
+
+  R = App.ExecuteCallBack(Callback("ANY.DoIt", {{"IW_Sender", "T"}}));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_FALSE(Loose);
+
+  R = App.ExecuteSubmit({{"IW_Action", "T"}, {"IW_ActionParam", "go"}, {"IW_Changed", "T"}, {"T", "forged"}});
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(Taps, 0);
+  EXPECT_EQ(T->Value, "");
+
+  // Enabled again, the same requests act.
+  T->SetEnabled(true);
+  EXPECT_EQ(App.ExecuteCallBack(Callback("T.DoTap", {{"IW_Sender", "T"}, {"T", "real"}})).Status, 200);
+  EXPECT_EQ(Taps, 1);
+  EXPECT_EQ(T->Value, "real");
+  App.ExecuteSubmit({{"IW_Action", "T"}});
+  EXPECT_EQ(Taps, 2);
+}
+
+TEST_F(ApplicationTest, DisabledStateIsTakenAsTheRequestArrives) {
+  // A value that disables B does not keep B's own value out of the same request.
+  class Disabler : public TIWControl {
+   public:
+    Disabler(TComponent* AOwner, TIWControl* Target) : TIWControl(AOwner), FTarget(Target) {}
+    void SetValue(const std::string&) override { FTarget->SetEnabled(false); }
+   private:
+    TIWControl* FTarget;
+  };
+  auto* D = new Disabler(Form, Form->B);
+  D->SetName("D");
+  D->SetParent(Form);
+  EXPECT_EQ(App.ExecuteSubmit({{"IW_Changed", "D,B"}, {"D", "x"}, {"B", "8"}}).Status, 200);
+  EXPECT_EQ(Form->B->Value, 8);
+  EXPECT_FALSE(Form->B->Enabled());
+}
+
+TEST_F(ApplicationTest, ValueThatDestroysALaterListedControlLeavesItOut) {
+  class Remover : public TIWControl {
+   public:
+    Remover(TComponent* AOwner, TestForm* Form) : TIWControl(AOwner), FForm(Form) {}
+    void SetValue(const std::string&) override {
+      delete FForm->B;
+      FForm->B = nullptr;
+    }
+   private:
+    TestForm* FForm;
+  };
+  auto* R = new Remover(Form, Form);
+  R->SetName("R");
+  R->SetParent(Form);
+  EXPECT_EQ(App.ExecuteSubmit({{"IW_Changed", "R,B,A"}, {"R", "x"}, {"B", "8"}, {"A", "3"}}).Status, 200);
+  EXPECT_EQ(Log, (std::vector<std::string>{"SetValue A=3"}));
+}
+
+TEST_F(ApplicationTest, LongChangedListAppliesEachControlOnceAndIgnoresOtherNames) {
+  std::string Changed;
+  for (int I = 0; I < 100000; ++I) Changed += "N" + std::to_string(I % 50000) + ",";
+  Changed += "B,A,B,CAPTION,A,";
+  TFormFields Fields = {{"IW_Changed", Changed}, {"A", "1"}, {"B", "2"}, {"N7", "x"}, {"CAPTION", "y"}};
+  TRequestResult R = App.ExecuteSubmit(Fields);
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(Log, (std::vector<std::string>{"SetValue B=2", "SetValue A=1"}));
+}
+
 // A form written to a file and read back renders the same page.
 TEST(FormFile, RoundTripRendersTheSamePage) {
   auto Build = [](TIWApplication& A) {

@@ -75,6 +75,29 @@ TEST_F(PageTest, AlignedControlsStackAtTheEdgesAndClientFillsTheRest) {
   for (const auto& C : Cases) EXPECT_NE(StyleOf(Page, C.Id).find(C.Style), std::string::npos) << C.Id;
 }
 
+// A control that aligns itself, and hides a sibling, while it renders.
+class TSelfAligning : public TIWLabel {
+ public:
+  using TIWLabel::TIWLabel;
+  TIWBaseControl* Sibling = nullptr;
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override {
+    SetAlign(alClient);
+    if (Sibling) Sibling->SetVisible(false);
+    return TIWLabel::RenderHTML(AContext);
+  }
+};
+
+TEST_F(PageTest, LayoutFollowsWhatControlsSetWhileRendering) {
+  Add<TIWLabel>("Bar", Form, alTop, 50, 40);
+  auto* Earlier = Add<TIWLabel>("Earlier", Form, alTop, 50, 30);
+  auto* Self = Add<TSelfAligning>("Self", Form, alNone, 175, 0);
+  Self->Sibling = Earlier;
+  const std::string Page = Body();
+  EXPECT_NE(StyleOf(Page, "SELF").find("position:absolute;left:0px;right:0px;top:40px;bottom:0px;"), std::string::npos)
+      << StyleOf(Page, "SELF");
+  EXPECT_NE(StyleOf(Page, "EARLIER").find("visibility:hidden;"), std::string::npos);
+}
+
 TEST_F(PageTest, PageOrderFollowsZIndexThenPlacement) {
   Add<TIWLabel>("Back", Form, alNone, 1, 1)->SetZIndex(5);
   Add<TIWLabel>("Front", Form, alNone, 1, 1);

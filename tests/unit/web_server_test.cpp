@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -215,6 +217,18 @@ bool Refuses(unsigned short Port) {
   return Refused;
 }
 
+std::string Repeat(std::string_view Text, size_t Times) {
+  std::string Out;
+  for (size_t I = 0; I < Times; ++I) Out += Text;
+  return Out;
+}
+
+// A post whose body, as a server that ignored Framing would read it, is a
+// second request.
+std::string Smuggling(const std::string& Framing) {
+  return "POST /$/callback HTTP/1.1\r\nHost: x\r\n" + Framing + "\r\n" + "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
+}
+
 std::string GetText(const std::string& Path, const std::string& Extra = "") {
   return "GET " + Path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + Extra + "\r\n";
 }
@@ -334,10 +348,47 @@ TEST(HttpUtil, PercentDecodesRunsAndEscapes) {
   }
 }
 
+// Posted text reaches controls as valid UTF-8, whatever bytes were sent.
+TEST(HttpUtil, DecodedTextIsValidUTF8) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct TCase {
+    std::string In, Out;
+  } Cases[] = {
+      {"plain", "plain"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF" "b", "a" + R + "b"},
+      {"\x80\xBF", R + R},                            // stray continuations
+      {"\xC3", R},                                     // cut off
+      {"\xE2\x82", R},                                 // one part, one replacement
+      {"\xE2\x82x", R + "x"},
+      {"\xC0\xAF", R + R},                            // overlong
+      {"\xE0\x80\xAF", R + R + R},
+      {"\xED\xA0\x80", R + R + R},                    // surrogate
+      {"\xF4\x90\x80\x80", R + R + R + R},            // past U+10FFFF
+      {"\xF0\x9F\x98", R},
+      {std::string("\0\x01", 2), std::string("\0\x01", 2)},  // controls are the escapes' job
+  };
+  for (const auto& C : Cases) {
+    std::string Text = C.In;
+    httputil::MakeValidUTF8(Text);
+    EXPECT_EQ(Text, C.Out) << C.In;
+  }
+  TFormFields Fields;
+  ASSERT_TRUE(httputil::DecodeForm("v=%FF%01ok&%C3=%E2%82%AC", Fields));
+  EXPECT_EQ(Fields, (TFormFields{{"v", R + "\x01ok"}, {R, "\xE2\x82\xAC"}}));
+}
+
 TEST(HttpUtil, CookiesTagsAndKeys) {
   EXPECT_EQ(httputil::CookieValue("a=1; tapkit_session=abc ; b=2", "tapkit_session"), "abc");
   EXPECT_EQ(httputil::CookieValue("tapkit_session_x=1;tapkit_session=\"q\"", "tapkit_session"), "q");
   EXPECT_EQ(httputil::CookieValue("other=1", "tapkit_session"), "");
+  std::vector<std::string> All;
+  httputil::ForEachCookieValue("tapkit_session=a; x=1; tapkit_session=\"b\";tapkit_session=c", "tapkit_session",
+                               [&](std::string_view V) {
+                                 All.emplace_back(V);
+                                 return All.size() < 2;
+                               });
+  EXPECT_EQ(All, (std::vector<std::string>{"a", "b"}));
 
   EXPECT_TRUE(httputil::ETagMatches("\"x\", \"abc\"", "\"abc\""));
   EXPECT_TRUE(httputil::ETagMatches("W/\"abc\"", "\"abc\""));
@@ -393,12 +444,29 @@ TEST(ServerCommandLine, RefusesBadOptions) {
       {"--port", "http"},   {"--port", "65536"},          {"--port", "-1"},  {"--port"},
       {"--threads", "0"},   {"--session-timeout", "1.5"}, {"--max-sessions", "0"},
       {"--static", "/no/such/folder"},                     {"--verbose"},    {"extra"},
+      {"--secure-cookie=yes"}, {"--provisional-timeout", "0"},
   };
   for (auto Args : Bad) {
     Args.insert(Args.begin(), "prog");
     std::vector<char*> P;
-    EXPECT_THROW(TIWServer(static_cast<int>(Args.size()), Argv(Args, P)), Exception) << Args[1];
+    // A main that neither catches nor checks must still end cleanly.
+    TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
+    EXPECT_FALSE(S.OptionError().empty()) << Args[1];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(S.Run(), 2) << Args[1];
+    std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Err, "prog: " + S.OptionError() + "\n" + TIWServer::Usage("prog")) << Args[1];
+    EXPECT_THROW(S.Start(), Exception) << Args[1];
   }
+}
+
+TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
+  std::vector<std::string> Args{"prog", "--secure-cookie", "--provisional-timeout=7"};
+  std::vector<char*> P;
+  TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
+  EXPECT_TRUE(S.OptionError().empty()) << S.OptionError();
+  EXPECT_TRUE(S.Settings().SecureCookie);
+  EXPECT_EQ(S.Settings().ProvisionalTimeout, 7s);
 }
 
 // ---------------------------------------------------------------------------
@@ -549,23 +617,55 @@ TEST_F(ServerTest, SecureOnlyWhenForwardedProtoIsTrusted) {
   }
 }
 
-TEST_F(ServerTest, SessionLimitRefusesNewSessionsOnly) {
-  Server.Settings().MaxSessions = 2;
+// A page load without a cookie makes a provisional session; the page's
+// script coming back with the cookie establishes it. Provisional sessions
+// give way to new visitors; only a table of established ones refuses them.
+TEST_F(ServerTest, CookielessLoadsCannotLockNewVisitorsOut) {
+  Server.Settings().MaxSessions = 3;
   Start();
-  TPage First = OpenPage();
-  OpenPage();
-  TReply Third = Get("/");
-  EXPECT_EQ(Third.Status, 503);
-  EXPECT_NE(Third.Body.find("too many sessions"), std::string::npos);
-  EXPECT_FALSE(Third.Has("set-cookie"));
-  EXPECT_EQ(Get("/", First.Cookie).Status, 200);
-  EXPECT_EQ(Server.SessionCount(), 2u);
+  TPage Old = OpenPage();
+  EXPECT_EQ(Get(std::string(TIWApplication::ClientScriptURL), Old.Cookie).Status, 200);
+  for (int I = 0; I < 20; ++I) EXPECT_EQ(Get("/").Status, 200) << I;
+  EXPECT_EQ(Server.SessionCount(), 3u);
+
+  TPage Visitor = OpenPage();
+  EXPECT_EQ(Get(std::string(TIWApplication::ClientScriptURL), Visitor.Cookie).Status, 200);
+  for (int I = 0; I < 20; ++I) EXPECT_EQ(Get("/").Status, 200) << I;
+  EXPECT_EQ(CallBack(Visitor, "IW_CallBack=Test.Echo&IW_Token=" + Visitor.Token).Status, 200);
+  EXPECT_EQ(CallBack(Old, "IW_CallBack=Test.Echo&IW_Token=" + Old.Token).Status, 200);
+
+  // A post establishes as well; then every session is in use.
+  TPage Last = OpenPage();
+  EXPECT_EQ(CallBack(Last, "IW_CallBack=Test.Echo&IW_Token=" + Last.Token).Status, 200);
+  TReply Refused = Get("/");
+  EXPECT_EQ(Refused.Status, 503);
+  EXPECT_NE(Refused.Body.find("too many sessions"), std::string::npos);
+  EXPECT_EQ(Refused.Header("retry-after"), "60");
+  EXPECT_FALSE(Refused.Has("set-cookie"));
+  EXPECT_EQ(Get("/", Old.Cookie).Status, 200);
+  EXPECT_EQ(Server.SessionCount(), 3u);
+}
+
+TEST_F(ServerTest, HeadMakesNoSession) {
+  Start();
+  TReply Page = Get("/", "");
+  Server.Stop();
+  Start();
+  for (int I = 0; I < 3; ++I) {
+    TClient C(Port);
+    TReply R = C.Request("HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", true);
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_FALSE(R.Has("set-cookie"));
+    EXPECT_EQ(R.Header("content-length"), std::to_string(Page.Body.size()));
+  }
+  EXPECT_EQ(Server.SessionCount(), 0u);
 }
 
 TEST_F(ServerTest, IdleSessionsExpire) {
   Server.Settings().SessionTimeout = 300ms;
   Start();
   TPage P = OpenPage();
+  EXPECT_EQ(Get(std::string(TIWApplication::ClientScriptURL), P.Cookie).Status, 200);
   EXPECT_EQ(Server.SessionCount(), 1u);
   for (int I = 0; I < 500 && Server.SessionCount() != 0; ++I) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(Server.SessionCount(), 0u);
@@ -577,6 +677,44 @@ TEST_F(ServerTest, IdleSessionsExpire) {
   EXPECT_EQ(Reload.Status, 200);
   EXPECT_TRUE(Reload.Has("set-cookie"));
   EXPECT_NE(CookieOf(Reload), P.Cookie.substr(8, P.Cookie.size() - 10));
+}
+
+TEST_F(ServerTest, ProvisionalSessionsExpireSoonerThanEstablishedOnes) {
+  Server.Settings().ProvisionalTimeout = 300ms;
+  Start();
+  TPage Kept = OpenPage();
+  EXPECT_EQ(CallBack(Kept, "IW_CallBack=Test.Echo&IW_Token=" + Kept.Token).Status, 200);
+  TPage Left = OpenPage();
+  EXPECT_EQ(Server.SessionCount(), 2u);
+  for (int I = 0; I < 500 && Server.SessionCount() != 1; ++I) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Server.SessionCount(), 1u);
+  EXPECT_EQ(CallBack(Left, "IW_CallBack=Test.Echo&IW_Token=" + Left.Token).Status, 409);
+  EXPECT_EQ(CallBack(Kept, "IW_CallBack=Test.Echo&IW_Token=" + Kept.Token).Status, 200);
+}
+
+// Cookies of the session's name set for other paths of the same host come
+// along; whichever names a live session is the one.
+TEST_F(ServerTest, EverySessionCookieIsTried) {
+  Start();
+  TPage P = OpenPage();
+  std::string Key = P.Cookie.substr(8 + 15, 32);
+  const std::string Stale = "tapkit_session=00000000000000000000000000000000";
+  for (std::string Cookies : {"Cookie: " + Stale + "; tapkit_session=" + Key + "\r\n",
+                              "Cookie: tapkit_session=nothex\r\nCookie: " + Stale + "; tapkit_session=" + Key + "\r\n"}) {
+    TReply R = Get("/", Cookies);
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_FALSE(R.Has("set-cookie")) << Cookies;
+    TPage Again{Cookies, P.Token};
+    EXPECT_EQ(CallBack(Again, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200) << Cookies;
+  }
+  EXPECT_EQ(Server.SessionCount(), 1u);
+}
+
+TEST_F(ServerTest, SecureCookieSetting) {
+  Server.Settings().SecureCookie = true;
+  Start();
+  EXPECT_TRUE(std::regex_match(Get("/").Header("set-cookie"),
+                               std::regex("tapkit_session=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Lax; Secure")));
 }
 
 // ---------------------------------------------------------------------------
@@ -688,7 +826,9 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
   std::string Echo = "IW_CallBack=Test.Echo&IW_Token=" + P.Token;
   std::string ETag = Get("/test/server-head.txt").Header("etag");
   const std::string Cookie = "Set-Cookie: tapkit_session=KEY; Path=/; HttpOnly; SameSite=Lax\r\n";
-  const std::string Page = "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: N\r\n";
+  const std::string Page =
+      "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+      "Content-Security-Policy: frame-ancestors 'self'\r\nX-Frame-Options: SAMEORIGIN\r\nContent-Length: N\r\n";
   const std::string Text = "Content-Type: text/plain; charset=utf-8\r\nContent-Length: ";
   struct TCase {
     std::string Request;
@@ -700,7 +840,8 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
       {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n" + P.Cookie + "\r\n",
        "HTTP/1.0 200 OK\r\n" + Page + "Connection: keep-alive\r\n"},
       {GetText("/", "Connection: close\r\n" + P.Cookie), "HTTP/1.1 200 OK\r\n" + Page + "Connection: close\r\n"},
-      {"HEAD / HTTP/1.1\r\n" + P.Cookie + "\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
+      {"HEAD / HTTP/1.1\r\nHost: x\r\n" + P.Cookie + "\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
+      {"HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK\r\n" + Page, true},
       {PostText("/$/callback", Echo, P.Cookie),
        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: N\r\nCache-Control: no-store\r\n"},
       {PostText("/$/callback", "IW_CallBack=No.Such&IW_Token=" + P.Token, P.Cookie),
@@ -709,7 +850,7 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
        "HTTP/1.1 303 See Other\r\nLocation: /\r\nContent-Length: 0\r\nCache-Control: no-store\r\n"},
       {PostText("/$/callback", Echo), "HTTP/1.1 409 Conflict\r\n" + Text + "32\r\n"},
       {GetText("/$/callback"), "HTTP/1.1 405 Method Not Allowed\r\nAllow: POST\r\n" + Text + "18\r\n"},
-      {"HEAD /nothing HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\n" + Text + "9\r\n", true},
+      {"HEAD /nothing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found\r\n" + Text + "9\r\n", true},
       {GetText("/test/server-head.txt"), "HTTP/1.1 200 OK\r\nETag: " + ETag +
                                              "\r\nCache-Control: public, max-age=3600\r\nContent-Type: text/plain; "
                                              "charset=utf-8\r\nContent-Length: 9\r\n"},
@@ -759,14 +900,75 @@ TEST_F(ServerTest, BadRequestsAreAnsweredAndClosed) {
       {"bad header", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 400},
       {"bad content length", "POST /$/submit HTTP/1.1\r\nContent-Length: ten\r\n\r\n", 400},
       {"absolute target", "GET http://elsewhere/ HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+      // Lines without values count towards the limit as any others.
+      {"empty header fields over the limit", GetText("/", Repeat("A:\r\n", 600)), 431},
+      {"endless blank lines", Repeat("\r\n", 1500), 431},
+      // A body framed otherwise than here by a proxy in front would smuggle
+      // the request inside it past the proxy.
+      {"unknown transfer coding", Smuggling("Transfer-Encoding: gzip\r\n"), 400},
+      {"chunked not last", Smuggling("Transfer-Encoding: chunked, gzip\r\n"), 400},
+      {"chunked twice", Smuggling("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"), 400},
+      {"transfer coding and length", Smuggling("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n"), 400},
+      {"coding before chunked", Smuggling("Transfer-Encoding: gzip, chunked\r\n"), 501},
+      {"transfer coding in HTTP/1.0",
+       "POST /$/callback HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + GetText("/"), 400},
+      {"no host", "GET / HTTP/1.1\r\n\r\n", 400},
+      {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
   };
   for (const auto& C : Cases) {
     TClient Client(Port);
     TReply R = Client.Request(C.Request);
     EXPECT_EQ(R.Status, C.Status) << C.Name;
-    EXPECT_TRUE(Client.ClosedByServer()) << C.Name;
+    // Nothing after the answer: whatever followed is not taken as a request.
+    EXPECT_EQ(Client.Read().Status, 0) << C.Name;
     ExpectServing();
   }
+}
+
+TEST_F(ServerTest, BlankLinesBeforeARequestAreSkipped) {
+  Start();
+  TClient C(Port);
+  EXPECT_EQ(C.Request("\r\n\n" + GetText("/missing")).Status, 404);
+  C.Send("\r");
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(C.Request("\n\r\n" + GetText("/missing")).Status, 404);
+}
+
+// A client that asks before sending its body hears the final answer at
+// once when the body could not be used, and the connection ends.
+TEST_F(ServerTest, ContinueOnlyForAPostThatCanBeServed) {
+  Start();
+  TPage P = OpenPage();
+  auto Head = [](const std::string& Type, const std::string& Extra) {
+    return "POST /$/callback HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Type: " + Type +
+           "\r\nContent-Length: 500\r\n" + Extra + "\r\n";
+  };
+  const std::string Form = "application/x-www-form-urlencoded";
+  struct TCase {
+    std::string Request;
+    int Status;
+  } Cases[] = {
+      {Head(Form, ""), 409},
+      {Head(Form, "Cookie: tapkit_session=00000000000000000000000000000000\r\n"), 409},
+      {Head("text/plain", P.Cookie), 415},
+      {"PUT /$/callback HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 500\r\n\r\n", 405},
+  };
+  for (const auto& C : Cases) {
+    TClient Client(Port);
+    EXPECT_EQ(Client.Request(C.Request).Status, C.Status) << C.Request;
+    EXPECT_TRUE(Client.ClosedByServer()) << C.Request;
+  }
+  TClient Good(Port);
+  EXPECT_EQ(Good.Request(Head(Form, P.Cookie)).Status, 100);
+}
+
+TEST_F(ServerTest, AnUnknownCallbackIsNotEchoedAtLength) {
+  Start();
+  TPage P = OpenPage();
+  TReply R = CallBack(P, "IW_CallBack=" + std::string(100000, 'n') + "&IW_Token=" + P.Token);
+  EXPECT_EQ(R.Status, 404);
+  EXPECT_LT(R.Body.size(), 300u);
+  EXPECT_EQ(R.Body.rfind("Unknown callback nnn", 0), 0u) << R.Body.substr(0, 40);
 }
 
 TEST_F(ServerTest, MethodsOutsideTheRoutesAre405) {
@@ -870,6 +1072,61 @@ TEST_F(ServerTest, SlowClientsAreClosedAfterTheReadTimeout) {
 }
 
 // ---------------------------------------------------------------------------
+// Connections under pressure
+
+TEST_F(ServerTest, StartRaisesTheFileLimitToTheHardLimit) {
+  rlimit Limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Limit), 0);
+  if (Limit.rlim_max <= 256) GTEST_SKIP() << "hard limit too low to lower";
+  rlimit Low{256, Limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &Low), 0);
+  Start();
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Limit), 0);
+  EXPECT_EQ(Limit.rlim_cur, Limit.rlim_max);
+}
+
+// A server out of descriptors sheds its oldest idle kept-alive connection
+// for each new client instead of leaving it waiting for a read timeout.
+TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
+  int Out[2];
+  ASSERT_EQ(::pipe(Out), 0);
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::dup2(Out[1], STDOUT_FILENO);
+    ::close(Out[0]);
+    rlimit Tight{48, 48};
+    ::setrlimit(RLIMIT_NOFILE, &Tight);
+    TIWServer S;
+    S.Settings().Port = 0;
+    S.Settings().ReadTimeout = 60s;
+    S.SetMainForm<TServerTestForm>();
+    ::_exit(S.Run());
+  }
+  ::close(Out[1]);
+  std::string Line;
+  char C;
+  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
+  ::close(Out[0]);
+  std::smatch M;
+  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+  auto Port = static_cast<unsigned short>(std::stoi(M[1]));
+  std::vector<std::unique_ptr<TClient>> Clients;
+  for (int I = 0; I < 80; ++I) {
+    auto Client = std::make_unique<TClient>(Port);
+    int Status = Client->Request(GetText("/missing")).Status;
+    EXPECT_EQ(Status, 404) << "client " << I;
+    if (Status != 404) break;
+    Clients.push_back(std::move(Client));
+  }
+  EXPECT_TRUE(Clients.front()->ClosedByServer());
+  EXPECT_EQ(Clients.back()->Request(GetText("/missing")).Status, 404);
+  ::kill(Child, SIGTERM);
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+}
+
+// ---------------------------------------------------------------------------
 // Files
 
 const std::string_view TestResource = "hello internal file";
@@ -940,6 +1197,8 @@ TEST_F(StaticFolderTest, ServesFilesInsideTheFolderOnly) {
       {"/index.html%00.txt", 400, "", ""},
       {"/bad%zzescape", 400, "", ""},
       {"/sub", 404, "", ""},
+      {"/index.html/", 404, "", ""},
+      {"/sub/style.CSS/", 404, "", ""},
       {"/missing.html", 404, "", ""},
   };
   for (const auto& C : Cases) {
@@ -963,7 +1222,7 @@ TEST_F(StaticFolderTest, ETagFollowsTheFile) {
   TReply Cached = Get("/index.html", "If-None-Match: " + ETag + "\r\n");
   EXPECT_EQ(Cached.Head, "HTTP/1.1 304 Not Modified\r\nETag: " + ETag);
   TClient C(Port);
-  EXPECT_EQ(C.Request("HEAD /index.html HTTP/1.1\r\n\r\n", true).Head,
+  EXPECT_EQ(C.Request("HEAD /index.html HTTP/1.1\r\nHost: x\r\n\r\n", true).Head,
             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nETag: " + ETag + "\r\nContent-Length: 18");
   std::ofstream(Base / "www" / "index.html") << "<p>changed, and longer</p>";
   TReply Changed = Get("/index.html", "If-None-Match: " + ETag + "\r\n");

@@ -82,6 +82,12 @@ TEST(XMLTag, SelfClosesWhenEmptyAndNestsXMLTags) {
   EXPECT_EQ(Control.Render(),
             "<control id=\"B1\" type=\"TPEXIPHONEBUTTON\" visible=\"false\" left=\"12\">"
             "<input value=\"&lt;&amp;&gt;\"/></control>");
+  // No XML holds these; an HTML attribute keeps them.
+  Child->AddStringParam("value", std::string("a\x01<\0\tb", 6));
+  EXPECT_EQ(Child->Render(), "<input value=\"a\xEF\xBF\xBD&lt;\xEF\xBF\xBD\tb\"/>");
+  TIWHTMLTag Html("INPUT");
+  Html.AddStringParam("value", "a\x01" "b");
+  EXPECT_EQ(Html.Render(), "<INPUT value=\"a\x01" "b\">");
 }
 
 TEST(TagCollection, AddsOwnedTagsAndReportsItemKinds) {
@@ -115,6 +121,8 @@ TEST(CDATA, WrapsTextAndSplitsEveryEndMarker) {
            {"]]>]]>", "<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
            {"]]]>", "<![CDATA[]]]]]><![CDATA[>]]>"},
            {"]] >", "<![CDATA[]] >]]>"},
+           {"a\x01" "b\x1F\tc\r\n", "<![CDATA[a\\u0001b\\u001F\tc\r\n]]>"},
+           {"\xEF\xBF\xBF]]>\x02", "<![CDATA[\\uFFFF]]]]><![CDATA[>\\u0002]]>"},
        }) {
     std::string Out;
     AppendCDATA(Out, C.In);
@@ -139,6 +147,11 @@ TEST(JSStringEscape, EscapesWhatWouldEndOrBreakALiteral) {
            {"\xE2\x80\xA2 \xE2\x82\xAC", "\xE2\x80\xA2 \xE2\x82\xAC"},  // other characters stay
            {"end\xE2\x80", "end\xE2\x80"},
            {"tab\there", "tab\there"},
+           // XML carries none of these, not even in CDATA: the callback's
+           // answer would be unreadable with all its updates.
+           {std::string("n\0l\x01\x1F\x0B", 6), "n\\u0000l\\u0001\\u001F\\u000B"},
+           {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", "\\uFFFE\\uFFFF\xEF\xBF\xBD"},
+           {"\x7F\xEF\xBF", "\x7F\xEF\xBF"},
        }) {
     EXPECT_EQ(JSStringEscape(C.In), C.Out) << C.In;
   }

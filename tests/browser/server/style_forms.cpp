@@ -37,6 +37,34 @@ class TStyleForm : public TIWAppForm {
   }
 };
 
+// "style-change": a plain icon in web-application mode, with head lines of
+// the developer's own (one identical to a line of the style's); CHANGE
+// switches to the precomposed icon and turns FullScreen off.
+class TStyleChangeForm : public TIWAppForm {
+ public:
+  explicit TStyleChangeForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("page style changes");
+    ExtraHeader().Add("<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">");
+    ExtraHeader().Add("<meta name=\"theme-color\" content=\"#336699\">");
+    auto* Style = new TPEXIPhoneStyle(this);
+    Style->SetName("PageStyle");
+    Style->SetIconImage("/icon.png");
+    Style->SetParent(this);
+
+    auto* Change = new TPEXIPhoneButton(this);
+    Change->SetName("Change");
+    Change->SetCaption("Change");
+    Change->SetBounds(10, 10, 120, 40);
+    Change->SetParent(this);
+    Change->OnAsyncButtonClick = [Style, Change](TObject*, TStringList&) {
+      Style->SetUsePrecomposedIcon(true);
+      Style->SetFullScreen(false);
+      Change->SetCaption("Changed");
+    };
+  }
+};
+
 const testforms::TTestForm StyleForm = testforms::Register<TStyleForm>("style");
+const testforms::TTestForm StyleChangeForm = testforms::Register<TStyleChangeForm>("style-change");
 
 }  // namespace

@@ -1,0 +1,283 @@
+// What a request asks for: the page, posts, internal and static files,
+// and the session cookie they carry.
+#include "Core.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "../HttpUtil.h"
+
+namespace tapkit::server {
+
+bool TConnection::IsFormContent() {
+  std::string_view Type = Request()[bhttp::field::content_type];
+  Type = Type.substr(0, Type.find(';'));
+  while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
+  return beast::iequals(Type, "application/x-www-form-urlencoded");
+}
+
+// Whether the body of a request that waits for "100 Continue" could be
+// used: a post of form data to a session we have. The token travels in the
+// body, so it is checked once that has come.
+bool TConnection::WorthItsBody() {
+  auto& Req = Request();
+  std::string_view Path = Req.target().substr(0, Req.target().find('?'));
+  return Req.method() == bhttp::verb::post &&
+         (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) && IsFormContent() &&
+         FServer.FindSession(CookieKeys(), false);
+}
+
+std::span<const TSessionKey> TConnection::CookieKeys() {
+  auto& Req = Request();
+  size_t Count = 0;
+  for (auto It = Req.find(bhttp::field::cookie); It != Req.end() && It->name() == bhttp::field::cookie; ++It) {
+    // Other sites of the same host may set a cookie of the same name for a
+    // path of their own; each one is tried.
+    httputil::ForEachCookieValue(It->value(), CookieName, [&](std::string_view Value) {
+      if (TSessionKey::Parse(Value, FKeys[Count])) ++Count;
+      return Count < FKeys.size();
+    });
+    if (Count == FKeys.size()) break;
+  }
+  return std::span<const TSessionKey>(FKeys.data(), Count);
+}
+
+void TConnection::Handle() {
+  FState = TState::Busy;
+  ClearDeadline();
+  auto& Req = Request();
+  FClose = FClose || !Req.keep_alive() || FServer.Stopping;
+  FHeadOnly = false;
+  FSetCookie.clear();
+  ResetResponse();
+  FSecure = false;
+  if (FServer.Settings.TrustForwardedProto) {
+    std::string_view Proto = Req["X-Forwarded-Proto"];
+    Proto = Proto.substr(0, Proto.find(','));
+    while (!Proto.empty() && Proto.back() == ' ') Proto.remove_suffix(1);
+    while (!Proto.empty() && Proto.front() == ' ') Proto.remove_prefix(1);
+    FSecure = beast::iequals(Proto, "https");
+  }
+
+  std::string_view Target = Req.target();
+  if (Target.empty() || Target.front() != '/') return SendError(400, "bad request target");
+  std::string_view Path = Target.substr(0, Target.find('?'));
+  auto Method = Req.method();
+
+  if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) {
+    if (Method != bhttp::verb::post) {
+      FAnswer.Set(bhttp::field::allow, "POST");
+      return SendText(405, "method not allowed");
+    }
+    return HandlePost(Path == TIWApplication::CallBackURL);
+  }
+  if (Method != bhttp::verb::get && Method != bhttp::verb::head) {
+    FAnswer.Set(bhttp::field::allow, "GET, HEAD");
+    return SendText(405, "method not allowed");
+  }
+  FHeadOnly = Method == bhttp::verb::head;
+  if (Path == "/") return HandlePage();
+  // The page's scripts and images come back with its cookie, which shows
+  // that a browser holds the page.
+  FServer.FindSession(CookieKeys(), true);
+  if (const auto* File = TIWServerInternalFiles::Find(Path)) return HandleInternal(*File);
+  if (!FServer.StaticRoot.empty()) return HandleStatic(Path);
+  SendText(404, "not found");
+}
+
+void TConnection::PrepareApplication(TIWApplication& App) {
+  auto& Req = Request();
+  App.Browser().SetUserAgent(Req[bhttp::field::user_agent]);
+  App.SetSecure(FSecure);
+}
+
+template <class Work>
+void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
+  TSession& S = *Session;
+  // The connection stays untouched until the work hands it back, so the
+  // work may use its request and fill its response from the session's strand.
+  asio::dispatch(S.Strand, Bind([Session = std::move(Session), W = std::move(W)](TConnection& C) mutable {
+    try {
+      W(*Session);
+    } catch (const std::exception& E) {
+      std::cerr << "tapkit: request failed: " << E.what() << std::endl;
+      C.ResetResponse();
+      C.SetText(500, "internal error");
+    } catch (...) {
+      std::cerr << "tapkit: request failed with an unknown exception" << std::endl;
+      C.ResetResponse();
+      C.SetText(500, "internal error");
+    }
+    C.FServer.Release(*Session);
+    Session.reset();
+    asio::dispatch(C.Executor(), C.Bind([](TConnection& Self) { Self.Write(); }));
+  }));
+}
+
+void TConnection::HandlePage() {
+  bool Created = false;
+  // HEAD makes no session: the page is rendered for its length and dropped.
+  auto Session = FServer.AcquireSession(CookieKeys(), !FHeadOnly, Created);
+  if (!Session && FHeadOnly) {
+    TIWApplication App(std::string(32, '0'), std::string(32, '0'));
+    App.SetFormFactory(FServer.Factory);
+    SetPage(App);
+    return Write();
+  }
+  if (!Session) {
+    FAnswer.Set(bhttp::field::retry_after, "60");
+    return SendText(503, "too many sessions; try again later");
+  }
+  if (Created) {
+    FSetCookie.reserve(CookieName.size() + Session->Id.size() + 48);
+    FSetCookie.append(CookieName).append("=").append(Session->Id).append("; Path=/; HttpOnly; SameSite=Lax");
+    if (FSecure || FServer.Settings.SecureCookie) FSetCookie.append("; Secure");
+  }
+  RunInSession(std::move(Session), [this](TSession& S) { SetPage(*S.App); });
+}
+
+void TConnection::SetPage(TIWApplication& App) {
+  PrepareApplication(App);
+  FHead.clear();
+  FText.clear();
+  App.RenderPage(FHead, FText);
+  FAnswer.SetStatus(bhttp::status::ok);
+  FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
+  FAnswer.Set(bhttp::field::cache_control, "no-store");
+  // A page driven by taps must not be framed by another site.
+  FAnswer.Set("X-Content-Type-Options", "nosniff");
+  FAnswer.Set("Content-Security-Policy", "frame-ancestors 'self'");
+  FAnswer.Set("X-Frame-Options", "SAMEORIGIN");
+  FAnswer.SetBody(FHead, FText);
+  FinishBody();
+}
+
+void TConnection::HandlePost(bool CallBack) {
+  if (!IsFormContent()) return SendText(415, "expected application/x-www-form-urlencoded");
+  if (!httputil::DecodeForm(Request().body(), FFields)) return SendText(400, "malformed form data");
+
+  bool Created = false;
+  auto Session = FServer.AcquireSession(CookieKeys(), false, Created);
+  if (!Session) return SendText(409, SessionExpired);
+  const std::string* Token = nullptr;
+  for (const auto& [Name, Value] : FFields)
+    if (Name == formfield::Token) {
+      Token = &Value;
+      break;
+    }
+  if (!Token || !httputil::ConstantTimeEquals(*Token, Session->Token)) {
+    FServer.Release(*Session);
+    return SendText(403, "invalid token");
+  }
+  RunInSession(std::move(Session), [this, CallBack](TSession& S) {
+    TIWApplication& App = *S.App;
+    PrepareApplication(App);
+    TRequestResult Result = CallBack ? App.ExecuteCallBack(FFields) : App.ExecuteSubmit(FFields);
+    SetResult(Result, CallBack);
+  });
+}
+
+void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
+  if (Result.Status < 100 || Result.Status > 599) {
+    std::cerr << "tapkit: request failed: status " << Result.Status << std::endl;
+    return SetText(500, "internal error");
+  }
+  if (Result.Status != 200) {
+    // A message may echo what was posted (an unknown callback's name): a
+    // line of it tells enough.
+    constexpr size_t MostShown = 200;
+    std::string& Message = Result.Message;
+    if (Message.size() > MostShown) {
+      size_t Cut = MostShown;
+      while (Cut > 0 && (static_cast<unsigned char>(Message[Cut]) & 0xC0) == 0x80) --Cut;
+      Message.resize(Cut);
+      Message += "...";
+    }
+    SetOwnText(static_cast<unsigned>(Result.Status), std::move(Message));
+  } else if (!CallBack) {
+    // The page is fetched again, so that reloading it does not post twice.
+    FAnswer.SetStatus(bhttp::status::see_other);
+    FAnswer.Set(bhttp::field::location, "/");
+    FinishBody();
+  } else {
+    FText = std::move(Result.Body);
+    FAnswer.SetStatus(bhttp::status::ok);
+    FAnswer.Set(bhttp::field::content_type,
+                  Result.ContentType.empty() ? std::string_view("text/xml; charset=utf-8") : Result.ContentType);
+    FAnswer.SetBody(FText);
+    FinishBody();
+  }
+  FAnswer.Set(bhttp::field::cache_control, "no-store");
+}
+
+void TConnection::HandleInternal(const TIWServerInternalFiles::TFile& File) {
+  FScratch.clear();
+  if (File.ETag.empty() || File.ETag.front() != '"') {
+    FScratch.append("\"").append(File.ETag).append("\"");
+  } else {
+    FScratch = File.ETag;
+  }
+  FAnswer.Set(bhttp::field::etag, FScratch);
+  // The client runtime is asked for again with every page (and is mostly
+  // not modified): that request, with the cookie, establishes the session.
+  FAnswer.Set(bhttp::field::cache_control,
+              File.URL == TIWApplication::ClientScriptURL ? "no-cache" : "public, max-age=3600");
+  if (!File.ETag.empty() && httputil::ETagMatches(Request()[bhttp::field::if_none_match], FScratch)) {
+    FAnswer.SetStatus(bhttp::status::not_modified);
+    return Write();
+  }
+  FAnswer.SetStatus(bhttp::status::ok);
+  FAnswer.Set(bhttp::field::content_type, File.ContentType);
+  FAnswer.SetBody(File.Data);
+  FinishBody();
+  Write();
+}
+
+void TConnection::HandleStatic(std::string_view Path) {
+  fs::path File;
+  switch (httputil::ResolveStaticPath(FServer.StaticRoot, Path, File)) {
+    case httputil::TStaticLookup::BadRequest:
+      return SendText(400, "bad path");
+    case httputil::TStaticLookup::NotFound:
+      return SendText(404, "not found");
+    case httputil::TStaticLookup::Found:
+      break;
+  }
+  std::error_code Ec;
+  auto Size = fs::file_size(File, Ec);
+  auto Time = fs::last_write_time(File, Ec);
+  if (Ec) return SendText(404, "not found");
+
+  char Tag[64];
+  int N = std::snprintf(Tag, sizeof Tag, "\"%llx-%llx\"", static_cast<unsigned long long>(Size),
+                        static_cast<unsigned long long>(Time.time_since_epoch().count()));
+  std::string_view ETag(Tag, static_cast<size_t>(N));
+  std::string_view Type = httputil::ContentTypeForPath(File);
+  if (httputil::ETagMatches(Request()[bhttp::field::if_none_match], ETag)) {
+    FAnswer.SetStatus(bhttp::status::not_modified);
+    FAnswer.Set(bhttp::field::etag, ETag);
+    return Write();
+  }
+  if (FHeadOnly) {
+    FAnswer.SetStatus(bhttp::status::ok);
+    FAnswer.Set(bhttp::field::content_type, Type);
+    FAnswer.Set(bhttp::field::etag, ETag);
+    FAnswer.SetContentLength(Size);
+    return Write();
+  }
+  auto& Response = FFileResponse.emplace();
+  beast::error_code OpenEc;
+  Response.body().open(File.c_str(), beast::file_mode::scan, OpenEc);
+  if (OpenEc) {
+    FFileResponse.reset();
+    return SendText(404, "not found");
+  }
+  Response.result(bhttp::status::ok);
+  Response.version(Request().version());
+  Response.set(bhttp::field::content_type, Type);
+  Response.set(bhttp::field::etag, ETag);
+  Response.content_length(Response.body().size());
+  Write();
+}
+
+}  // namespace tapkit::server

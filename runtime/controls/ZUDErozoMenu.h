@@ -1,0 +1,158 @@
+// The tab bar: a bar at the bottom of its parent with one equal-width button
+// per item, each an image above a caption with an optional badge at the
+// image's top right corner. A tap selects the button in the page at once and
+// reports its index by a full submit or an asynchronous callback.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/ZUdErozoBase.h"
+#include "web/Application.h"
+#include "web/Controls.h"
+
+namespace tapkit {
+
+class TPEXIPhoneMenu;
+
+// The developer's own script lines, run after the tapped button is marked.
+class TIPhoneMenuScriptEvents : public TPersistent {
+ public:
+  TIPhoneMenuScriptEvents() = default;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TStringList& ItemClick() { return FItemClick; }
+  const TStringList& ItemClick() const { return FItemClick; }
+  void SetItemClick(const TStrings& Value) { FItemClick.Assign(Value); }
+
+ private:
+  TStringList FItemClick;
+};
+
+class TIPhoneMenuItem : public TCollectionItem {
+ public:
+  explicit TIPhoneMenuItem(TCollection* ACollection);
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  // Caption, badge text and image URLs go into the page as they are (they
+  // may carry markup); pass user text through HTMLEncode first.
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  const std::string& IndicatorCaption() const { return FIndicatorCaption; }
+  void SetIndicatorCaption(const std::string& Value);
+  bool IndicatorVisible() const { return FIndicatorVisible; }
+  void SetIndicatorVisible(bool Value);
+  const std::string& Image() const { return FImage; }
+  void SetImage(const std::string& Value) { FImage = Value; }
+  const std::string& SelectedImage() const { return FSelectedImage; }
+  void SetSelectedImage(const std::string& Value) { FSelectedImage = Value; }
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value) { FName = Value; }
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
+
+  // The caption, or "Item " + index while it is empty.
+  std::string DisplayName() const override;
+  // From another item: caption, images, name and tag; the badge stays.
+  void Assign(const TPersistent& Source) override;
+
+  TPEXIPhoneMenu* Menu() const;
+
+ private:
+  void InvalidateMenu() const;
+
+  std::string FCaption;
+  std::string FIndicatorCaption;
+  bool FIndicatorVisible = false;
+  std::string FImage;
+  std::string FSelectedImage;
+  std::string FName;
+  int FTag = 0;
+};
+
+class TIPhoneMenuItems : public TOwnedCollection<TIPhoneMenuItem> {
+ public:
+  explicit TIPhoneMenuItems(TPEXIPhoneMenu* AOwner);
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TPEXIPhoneMenu* Menu() const { return FMenu; }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TPEXIPhoneMenu* FMenu;
+};
+
+class TPEXIPhoneMenu : public TIWControl {
+ public:
+  explicit TPEXIPhoneMenu(TComponent* AOwner);
+  ~TPEXIPhoneMenu() override;
+
+  static const TClass& StaticClass();
+  const TClass& ClassType() const override { return StaticClass(); }
+
+  TIWColor BGColor() const { return FBGColor; }
+  void SetBGColor(TIWColor Value) { Change(FBGColor, Value); }
+  TIWColor BGColorTo() const { return FBGColorTo; }
+  void SetBGColorTo(TIWColor Value) { Change(FBGColorTo, Value); }
+  TIWFont& Font() { return *FFont; }
+  const TIWFont& Font() const { return *FFont; }
+  void SetFont(const TIWFont& Value);
+  TIPhoneIndicator& Indicator() { return *FIndicator; }
+  const TIPhoneIndicator& Indicator() const { return *FIndicator; }
+  TIPhoneMenuItems& Items() { return *FItems; }
+  const TIPhoneMenuItems& Items() const { return *FItems; }
+  TIPhoneMenuScriptEvents& ScriptEvents() { return *FScriptEvents; }
+  const TIPhoneMenuScriptEvents& ScriptEvents() const { return *FScriptEvents; }
+  TIWColor SelectedBGColor() const { return FSelectedBGColor; }
+  void SetSelectedBGColor(TIWColor Value) { FSelectedBGColor = Value; }
+  TIWColor SelectedBGColorTo() const { return FSelectedBGColorTo; }
+  void SetSelectedBGColorTo(TIWColor Value) { FSelectedBGColorTo = Value; }
+  TIWFont& SelectedFont() { return *FSelectedFont; }
+  const TIWFont& SelectedFont() const { return *FSelectedFont; }
+  void SetSelectedFont(const TIWFont& Value);
+  // -1 is none. No range check: the page marks no button for an index it lacks.
+  int SelectedIndex() const { return FSelectedIndex; }
+  void SetSelectedIndex(int Value) { FSelectedIndex = Value; }
+
+  // True only for a menu being dropped on a form in the designer: items
+  // added to it then get captions to start from.
+  bool DesignTime() const { return FDesignTime; }
+
+  TItemEvent OnItemClick;
+  TIWAsyncItemEvent OnAsyncItemClick;
+
+  void IWPaint() override;
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
+  // Badges, selection and images, in place.
+  std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
+  void Submit(const std::string& AValue) override;
+  // The posted index becomes SelectedIndex; a text that is no integer is ignored.
+  void SetValue(const std::string& AValue) override;
+
+  // Registered as HTMLName + ".DoOnAsyncItemClick".
+  void DoOnAsyncItemClick(TStringList& EventParams);
+
+ private:
+  TIWColor FBGColor;
+  TIWColor FBGColorTo;
+  std::unique_ptr<TIWFont> FFont;
+  std::unique_ptr<TIPhoneIndicator> FIndicator;
+  std::unique_ptr<TIPhoneMenuItems> FItems;
+  std::unique_ptr<TIPhoneMenuScriptEvents> FScriptEvents;
+  TIWColor FSelectedBGColor;
+  TIWColor FSelectedBGColorTo;
+  std::unique_ptr<TIWFont> FSelectedFont;
+  int FSelectedIndex = -1;
+  bool FDesignTime = false;
+};
+
+}  // namespace tapkit

@@ -1,0 +1,137 @@
+#include "controls/ZUDErozoScrollRegion.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoRender.h"
+#include "rtl/SysUtils.h"
+
+namespace tapkit {
+
+namespace {
+
+// The touch scroll script, served once per process whichever of its users
+// (this unit or the list's) the library loads first.
+struct TScrollScriptFile {
+  TScrollScriptFile() { QVOAddInternalFile("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js"); }
+} gScrollScriptFile;
+
+[[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneScrollRegion::StaticClass()), true);
+
+}  // namespace
+
+TPEXIPhoneScrollRegion::TPEXIPhoneScrollRegion(TComponent* AOwner) : TIWRegion(AOwner) {
+  SetEnableHorizontalScrolling(false);
+}
+
+const TClass& TPEXIPhoneScrollRegion::StaticClass() {
+  using T = TPEXIPhoneScrollRegion;
+  static const TClass C("TPEXIPhoneScrollRegion", &TIWRegion::StaticClass(),
+                        TPropList<T>().Boolean("EnableHorizontalScrolling", &T::EnableHorizontalScrolling,
+                                               &T::SetEnableHorizontalScrolling, false),
+                        [](TComponent* O) -> TComponent* { return new TPEXIPhoneScrollRegion(O); });
+  return C;
+}
+
+void TPEXIPhoneScrollRegion::ScrollToTop() {
+  TIWApplication* App = TIWApplication::Current();
+  if (!App) return;
+  const std::string& H = RegionName();
+  App->CallBackResponse().AddJavaScriptToExecute(H + "myScroll.scrollToElement(\"#" + H +
+                                                 "scroller > span\", \"0s\");");
+}
+
+std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& AContext) {
+  int Bottom = 0, Right = 0;
+  for (const TIWBaseControl* Child : ControlList()) {
+    Bottom = std::max(Bottom, Child->Top() + Child->Height());
+    Right = std::max(Right, Child->Left() + Child->Width());
+  }
+
+  RequireScriptFile(AContext, "/js/QVOISCROLL.js");
+
+  const std::string& H = RegionName();
+  const std::string& Loaded = Name();
+  std::string Out;
+  Out.reserve(1536);
+  Out.append("<script type=\"text/javascript\">\rvar ");
+  Out.append(H);
+  Out.append("myScroll;\rfunction ");
+  Out.append(Loaded);
+  Out.append("loaded() {\r\t");
+  Out.append(H);
+  Out.append("setHeight();\t\r\t");
+  Out.append(H);
+  Out.append("myScroll = new iScroll('");
+  Out.append(H);
+  Out.append("scroller', {desktopCompatibility:true});\r}\rfunction ");
+  Out.append(H);
+  Out.append("setHeight() {\r  var otherH = ");
+  Out.append(IntToStr(BarHeight(*this)));
+  Out.append(";\r\tvar wrapperH = window.innerHeight - otherH;\r\tvar wrapperW = window.innerWidth;\r");
+  Out.append("\tdocument.getElementById('");
+  Out.append(H);
+  Out.append("').style.height = wrapperH + 'px';\r\tdocument.getElementById('");
+  Out.append(H);
+  Out.append("').style.width = wrapperW + 'px';\r}\r");
+  Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
+  Out.append(H);
+  Out.append("setHeight, false);\r");
+  // Where the page has orientation events, a window resized without turning
+  // (split screen, a desktop window, an emulated phone) must refit as well,
+  // and the scroller must take the new frame size.
+  Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
+  Out.append(H);
+  Out.append("setHeight(); if (");
+  Out.append(H);
+  Out.append("myScroll) ");
+  Out.append(H);
+  Out.append("myScroll.refresh(); }, false);\r");
+  // Document touch listeners are passive unless they say otherwise, and a
+  // passive one cannot keep the page from scrolling.
+  Out.append("document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});\r");
+  Out.append("document.addEventListener('DOMContentLoaded', ");
+  Out.append(Loaded);
+  Out.append("loaded, false);\r</script>\r");
+
+  Out.append("<style type=\"text/css\" media=\"all\">\r#");
+  Out.append(H);
+  Out.append(" {\r\tposition:relative;\t\r\tz-index:1;\t\t\t\r\toverflow:hidden;\r}\r#");
+  Out.append(H);
+  Out.append("scroller {\r\t-webkit-tap-highlight-color:rgba(0,0,0,0);\r\tpadding:0;\r  height:");
+  Out.append(IntToStr(Bottom + 15));
+  if (FEnableHorizontalScrolling) {
+    Out.append("px;\r  width:");
+    Out.append(IntToStr(Right + 15));
+    Out.append("px;\r");
+  } else {
+    Out.append("px;\r\twidth:100%;\r");
+  }
+  Out.append("}\r</style>\r");
+
+  BorderOptions().SetNumericWidth(0);
+  BorderOptions().SetStyle(brsNone);
+  std::unique_ptr<TIWHTMLTag> Content = TIWRegion::RenderHTML(AContext);
+
+  // The frame takes the region's own style; the framework positions it.
+  auto Frame = std::make_unique<TIWHTMLTag>("DIV");
+  Frame->AddStringParam("style", Content->Params().GetValue("style"));
+  Content->AddStringParam("id", H + "scroller");
+  Content->AddStringParam("style", " ");
+  // The marker ScrollToTop scrolls to: the content's first span child, so
+  // it goes before the children (a child control may render as a span).
+  Content->Contents().InsertText(0, "<span></span>");
+  Frame->Contents().AddTagAsObject(std::move(Content));
+  Frame->Contents().AddText(std::move(Out));
+  return Frame;
+}
+
+void TPEXIPhoneScrollRegion::IWPaint() {
+  TIWContainer::IWPaint();
+  TCanvas& C = Canvas();
+  DrawGradient(C, Color(), Color(), 80, Rect(0, 0, Width(), Height()), false);
+  C.Brush().Style = TBrushStyle::bsClear;
+}
+
+}  // namespace tapkit

@@ -1,0 +1,172 @@
+// The page flip and the page transition in a real browser, on the test
+// server's "pageflip", "transition" and "transition-drop" forms. Faces and
+// pages are plain colored regions, and what shows is read from the pixels:
+// a face that is only turned away or moved aside but still painted would
+// fail as surely as one that never moved.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, recordEvents, showcaseBinary, startServer, tap, withPhone } from './harness.mjs';
+import { showcasePage } from './showcase-pages.mjs';
+
+let browser;
+const servers = {};
+before(async () => {
+  browser = await launchBrowser();
+  for (const form of ['pageflip', 'transition', 'transition-drop']) servers[form] = await startServer({ form });
+  servers.showcase = await startServer({ binary: showcaseBinary() });
+});
+after(async () => {
+  for (const s of Object.values(servers)) await s.stop();
+  await browser?.close();
+});
+
+// Resolves once no CSS transition runs in the page.
+const settled = (page) => page.waitForFunction(() => document.getAnimations().length === 0);
+
+// The share of red, green and blue pixels inside the element's box.
+async function colors(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  const png = await page.screenshot({ clip: box, scale: 'css' });
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const n = { red: 0, green: 0, blue: 0 };
+    for (let i = 0; i < d.length; i += 4) {
+      const [r, gr, bl] = [d[i], d[i + 1], d[i + 2]];
+      if (r > 200 && gr < 60 && bl < 60) n.red++;
+      else if (gr > 200 && r < 60 && bl < 60) n.green++;
+      else if (bl > 200 && r < 60 && gr < 60) n.blue++;
+    }
+    const all = d.length / 4;
+    return { red: n.red / all, green: n.green / all, blue: n.blue / all };
+  }, png.toString('base64'));
+}
+
+// Most of the box in one color and none of the others.
+async function shows(page, selector, color) {
+  const c = await colors(page, selector);
+  assert.ok(c[color] > 0.8, `${selector} should show ${color}: ${JSON.stringify(c)}`);
+  for (const other of Object.keys(c)) if (other !== color) assert.equal(c[other], 0, `${selector}: ${JSON.stringify(c)}`);
+}
+
+describe('page flip', () => {
+  for (const kind of ['Slide', 'Drop', 'Flip', 'Swing', 'Turn']) {
+    test(`${kind.toLowerCase()}: a tap shows the back face and hides the front, another tap turns it back`,
+      () => withPhone(browser, servers.pageflip.url, async ({ page }) => {
+        const K = kind.toUpperCase();
+        const holder = `#HOLDER${K}`;
+        await page.waitForFunction((k) => document.getElementById(`FLIP${k}front`).contains(document.getElementById(`FRONT${k}`)), K);
+        await shows(page, holder, 'red');
+
+        const sent = recordEvents(page);
+        await tap(page.locator(`#TOBACK${K}`));
+        await page.waitForFunction((k) => document.getElementById(`FLIP${k}front`).className === 'face front flip', K);
+        await settled(page);
+        await shows(page, holder, 'blue');
+
+        await tap(page.locator(`#TOFRONT${K}`));
+        await page.waitForFunction((k) => document.getElementById(`FLIP${k}front`).className === 'face front', K);
+        await settled(page);
+        await shows(page, holder, 'red');
+
+        // Only the slide asks the server, whose handler queues the switch;
+        // the others switch by the developer's line alone.
+        const callbacks = sent.map((r) => r.params.IW_CallBack);
+        assert.deepEqual(callbacks, kind === 'Slide' ? ['TOBACKSLIDE.DoOnAsyncButtonClick', 'TOFRONTSLIDE.DoOnAsyncButtonClick'] : []);
+      }));
+  }
+});
+
+describe('page transition', () => {
+  const pages = '#PAGES';
+  const active = (page) => page.evaluate(() => activeRegion);
+  async function step(page, button, expected) {
+    await tap(page.locator(`#HEADER${button}`));
+    await page.evaluate(() => IW.idle());
+    await settled(page);
+    assert.equal(await active(page), expected);
+  }
+
+  test('next and previous step through the three pages and do nothing at the ends',
+    () => withPhone(browser, servers.transition.url, async ({ page }) => {
+      await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
+      await shows(page, pages, 'red');
+      await step(page, 'Right', 1);
+      await shows(page, pages, 'green');
+      await step(page, 'Right', 2);
+      await shows(page, pages, 'blue');
+      await step(page, 'Right', 2);
+      await shows(page, pages, 'blue');
+      await step(page, 'Left', 1);
+      await shows(page, pages, 'green');
+      await step(page, 'Left', 0);
+      await step(page, 'Left', 0);
+      await shows(page, pages, 'red');
+    }));
+
+  // Where each card's box lies against the window after a resize.
+  const outside = (page) => page.evaluate(() => [0, 1, 2].map((i) => {
+    const r = document.getElementById(`PAGEScard${i}`).getBoundingClientRect();
+    return r.left >= innerWidth || r.right <= 0 || r.top >= innerHeight || r.bottom <= 0;
+  }));
+
+  for (const form of ['transition', 'transition-drop']) {
+    test(`${form}: a resize keeps the waiting pages out of view, and the next step still brings one in`,
+      () => withPhone(browser, servers[form].url, async ({ page }) => {
+        await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
+        await page.setViewportSize({ width: 700, height: 900 });
+        await page.waitForFunction(() => innerWidth === 700);
+        await settled(page);
+        assert.deepEqual(await outside(page), [false, true, true]);
+        await shows(page, pages, 'red');
+        await step(page, 'Right', 1);
+        await shows(page, pages, 'green');
+        assert.deepEqual(await outside(page), form === 'transition' ? [true, false, true] : [false, false, true]);
+      }));
+  }
+});
+
+describe('showcase', () => {
+  const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
+
+  test('the page flip turns over in the page, back by the server, and takes another animation',
+    () => withPhone(browser, servers.showcase.url, async ({ page }) => {
+      await showcasePage(page, 'PAGEFLIPPAGE');
+      const face = () => page.evaluate(() => document.getElementById('SHOWCASEFLIPfront').className);
+      await tap(page.locator('#FLIPOVER'));
+      await page.evaluate(() => IW.idle());
+      await settled(page);
+      assert.equal(await face(), 'face front flip');
+      assert.equal(await page.locator('#FLIPBACKTITLE').isVisible(), true);
+      await tap(page.locator('#FLIPASKFRONT'));
+      await page.evaluate(() => IW.idle());
+      await settled(page);
+      assert.equal(await face(), 'face front');
+      assert.equal(await firstLog(page), 'ShowcaseFlip: the server turned to the front');
+
+      await Promise.all([page.waitForNavigation(), tap(page.locator('#FLIPTURNKIND'))]);
+      assert.equal(await page.locator('#FLIPKIND').textContent(), 'Animation: Turn');
+      await tap(page.locator('#FLIPOVER'));
+      await settled(page);
+      assert.equal(await face(), 'face front flip');
+    }));
+
+  test('the transition steps through its three pages by the server',
+    () => withPhone(browser, servers.showcase.url, async ({ page }) => {
+      await showcasePage(page, 'TRANSITIONPAGE');
+      for (const [button, expected] of [['TRANSITIONNEXT1', 1], ['TRANSITIONNEXT2', 2], ['TRANSITIONPREVIOUS3', 1]]) {
+        await tap(page.locator(`#${button}`));
+        await page.evaluate(() => IW.idle());
+        await settled(page);
+        assert.equal(await page.evaluate(() => activeRegion), expected);
+      }
+      assert.equal(await page.locator('#TRANSITIONTITLE2').isVisible(), true);
+    }));
+});

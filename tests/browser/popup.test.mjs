@@ -1,0 +1,146 @@
+// The popup in a real browser, on the test server's "popup" and
+// "popup-placement" forms: placement at a control by arrow, the close mark
+// and the server's ShowPopup that follows it, button taps that reach the
+// asynchronous event with their index, and a server-side show that redraws
+// the panel with its region inside.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, recordEvents, showcaseBinary, startServer, tap, withPhone } from './harness.mjs';
+import { showcasePage } from './showcase-pages.mjs';
+
+let browser;
+const servers = {};
+before(async () => {
+  browser = await launchBrowser();
+  for (const form of ['popup', 'popup-placement']) servers[form] = await startServer({ form });
+  servers.showcase = await startServer({ binary: showcaseBinary() });
+});
+after(async () => {
+  for (const s of Object.values(servers)) await s.stop();
+  await browser?.close();
+});
+
+const idle = (page) => page.evaluate(() => IW.idle());
+async function serverLog(page) {
+  const text = (await page.locator('#LOG').textContent()).trim();
+  return text ? text.split(' | ') : [];
+}
+const displayed = (page, name) => page.evaluate((n) => getComputedStyle(document.getElementById(n)).display !== 'none', name);
+
+describe('popup at a control', () => {
+  const WORDS = ['topleft', 'topcenter', 'topright', 'bottomleft', 'bottomcenter', 'bottomright',
+    'lefttop', 'leftcenter', 'leftbottom', 'righttop', 'rightcenter', 'rightbottom'];
+
+  test('each sits on the side of the control that its arrow names, the arrow between them',
+    () => withPhone(browser, servers['popup-placement'].url, async ({ page }) => {
+      const boxes = await page.evaluate((words) => {
+        const rect = (id) => document.getElementById(id).getBoundingClientRect();
+        return Object.fromEntries([['anchor', rect('ANCHOR')], ...words.map((w) => {
+          const H = `AT${w.toUpperCase()}`;
+          return [w, { panel: rect(`${H}Container`), arrow: rect(`${H}ba`) }];
+        })]);
+      }, WORDS);
+      const a = boxes.anchor;
+      for (const w of WORDS) {
+        const { panel: p, arrow: r } = boxes[w];
+        const msg = `${w}: panel ${JSON.stringify(p)} arrow ${JSON.stringify(r)} anchor ${JSON.stringify(a)}`;
+        // The triangle is the half of the arrow's box nearer the panel.
+        const midY = (r.top + r.bottom) / 2, midX = (r.left + r.right) / 2;
+        if (w.startsWith('top')) assert.ok(a.bottom <= midY && r.bottom <= p.top + 2, msg);
+        if (w.startsWith('bottom')) assert.ok(p.bottom - 2 <= r.top && midY <= a.top, msg);
+        if (w.startsWith('left')) assert.ok(a.right <= midX && r.right <= p.left + 2, msg);
+        if (w.startsWith('right')) assert.ok(p.right - 2 <= r.left && midX <= a.left, msg);
+      }
+    }));
+});
+
+describe('popup menu', () => {
+  test('a button tap reaches OnAsyncButtonClick with its index', () => withPhone(browser, servers.popup.url, async ({ page }) => {
+    const sent = recordEvents(page);
+    await tap(page.locator('#MENU .Button2'));
+    await idle(page);
+    await tap(page.locator('#MENU .Button0'));
+    await idle(page);
+    assert.deepEqual(await serverLog(page), ['button 2', 'button 0']);
+    assert.deepEqual(sent.map((r) => [r.params.IW_CallBack, r.params.MENU]),
+      [['MENU.DoOnAsyncButtonClick', '2'], ['MENU.DoOnAsyncButtonClick', '0']]);
+  }));
+
+  test('the close mark hides it at once, and the next request tells the server',
+    () => withPhone(browser, servers.popup.url, async ({ page }) => {
+      await tap(page.locator('#PROBE'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['Menu=shown Panel=hidden']);
+      assert.equal(await displayed(page, 'MENU'), true);
+
+      await tap(page.locator('#MENU .MENUClose'));
+      assert.equal(await displayed(page, 'MENU'), false);
+      await tap(page.locator('#PROBE'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['Menu=shown Panel=hidden', 'Menu=hidden Panel=hidden']);
+    }));
+});
+
+describe('popup around a region', () => {
+  test('a server-side show redraws it with its region inside, visible, and the close mark hides both',
+    () => withPhone(browser, servers.popup.url, async ({ page }) => {
+      assert.equal(await displayed(page, 'PANEL'), false);
+      const holder = page.locator('#PANELContentRegion #CONTENT');
+      assert.equal(await holder.count(), 1);
+      assert.equal(await page.locator('#INSIDE').isVisible(), false);
+
+      await tap(page.locator('#OPEN'));
+      await idle(page);
+      assert.equal(await displayed(page, 'PANEL'), true);
+      assert.equal(await holder.count(), 1);
+      assert.equal(await page.locator('#INSIDE').isVisible(), true);
+      // The caption went through a script string and came out whole.
+      assert.equal(await page.locator('.PANELCaption').evaluate((e) => e.textContent), 'Say "hi" \\ ');
+      // The region is painted inside the panel, where a tap reaches it.
+      const box = await page.locator('#PANELRegion').boundingBox();
+      const hit = await page.evaluate(([x, y]) => document.elementFromPoint(x, y).closest('#CONTENT') !== null,
+        [box.x + box.width / 2, box.y + box.height / 2]);
+      assert.equal(hit, true);
+
+      await tap(page.locator('#PROBE'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['Menu=shown Panel=shown']);
+
+      await tap(page.locator('#PANEL .PANELClose'));
+      assert.equal(await displayed(page, 'PANEL'), false);
+      assert.equal(await page.locator('#INSIDE').isVisible(), false);
+    }));
+});
+
+describe('showcase', () => {
+  test('the share popup opens below its button and a choice closes it; the settings panel holds a working switch and goes with its page',
+    () => withPhone(browser, servers.showcase.url, async ({ page }) => {
+      await showcasePage(page, 'POPUPPAGE');
+      const firstLog = () => page.locator('#LOG .logline').first().textContent();
+      await tap(page.locator('#POPUPSHARE'));
+      await idle(page);
+      const share = await page.locator('#SHAREPOPUPContainer').boundingBox();
+      const button = await page.locator('#POPUPSHARE').boundingBox();
+      assert.ok(share.y > button.y + button.height, `${JSON.stringify(share)} ${JSON.stringify(button)}`);
+      await tap(page.locator('#SHAREPOPUP .Button1'));
+      await idle(page);
+      assert.equal(await firstLog(), 'SharePopup: Message chosen');
+      assert.equal(await displayed(page, 'SHAREPOPUP'), false);
+
+      await tap(page.locator('#POPUPOPENSETTINGS'));
+      await idle(page);
+      const panel = await page.locator('#SETTINGSPOPUPContainer').boundingBox();
+      const open = await page.locator('#POPUPOPENSETTINGS').boundingBox();
+      assert.ok(panel.y + panel.height < open.y);
+      await tap(page.locator('#POPUPSWITCH .switch'));
+      await idle(page);
+      assert.equal(await firstLog(), 'PopupSwitch: on');
+
+      // Turning the page hides the open panel and its region with the page.
+      await tap(page.locator('#FOOTER img').last());
+      await idle(page);
+      const seen = await page.evaluate(() => ['POPUPPAGE', 'SETTINGSPOPUP', 'POPUPSETTINGS', 'POPUPSWITCH']
+        .map((id) => getComputedStyle(document.getElementById(id)).visibility));
+      assert.deepEqual(seen, ['hidden', 'hidden', 'hidden', 'hidden']);
+    }));
+});

@@ -1,0 +1,115 @@
+// Forms of the page flip and page transition browser tests. Faces and
+// pages are colored regions (red front, blue back; pages red, green, blue),
+// so that a test can tell from the pixels which one shows.
+#include <string>
+#include <vector>
+
+#include "TestForms.h"
+#include "tapkit.h"
+
+using namespace tapkit;
+
+namespace {
+
+constexpr TIWColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000;
+
+TPEXIPhoneRegion* AddRegion(TIWAppForm* Form, TIWContainer* Parent, const std::string& Name, TIWColor Color) {
+  auto* R = new TPEXIPhoneRegion(Form);
+  R->SetName(Name);
+  R->SetColor(Color);
+  R->SetParent(Parent);
+  return R;
+}
+
+TPEXIPhoneButton* AddButton(TIWAppForm* Form, TIWContainer* Parent, const std::string& Name,
+                            const std::string& Caption) {
+  auto* B = new TPEXIPhoneButton(Form);
+  B->SetName(Name);
+  B->SetCaption(Caption);
+  B->SetBounds(10, 10, 120, 30);
+  B->SetParent(Parent);
+  return B;
+}
+
+// One page flip of each animation, each in its own strip of the page. The
+// front's button turns to the back by the developer's own client script;
+// the slide's buttons ask the server, which queues the switch.
+class TPageFlipForm : public TIWAppForm {
+ public:
+  explicit TPageFlipForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("page flips");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    const std::vector<std::pair<std::string, TPEXAnimationType>> Types{
+        {"Slide", atSlide}, {"Drop", atDrop}, {"Flip", atFlip}, {"Swing", atSwing}, {"Turn", atTurn}};
+    int Top = 0;
+    for (const auto& [Kind, Type] : Types) {
+      auto* Holder = new TIWRegion(this);
+      Holder->SetName("Holder" + Kind);
+      Holder->SetBounds(0, Top, 390, 140);
+      Holder->BorderOptions().SetNumericWidth(0);
+      Holder->SetParent(this);
+      Top += 150;
+
+      auto* Flip = new TPEXIPhonePageFlip(this);
+      Flip->SetName("Flip" + Kind);
+      Flip->SetAnimationType(Type);
+      Flip->SetAnimationSpeed(300);
+      Flip->SetParent(Holder);
+      TPEXIPhoneRegion* Front = AddRegion(this, Holder, "Front" + Kind, Red);
+      TPEXIPhoneRegion* Back = AddRegion(this, Holder, "Back" + Kind, Blue);
+      Flip->SetFrontRegion(Front);
+      Flip->SetBackRegion(Back);
+
+      TPEXIPhoneButton* ToBack = AddButton(this, Front, "ToBack" + Kind, "Back");
+      TPEXIPhoneButton* ToFront = AddButton(this, Back, "ToFront" + Kind, "Front");
+      if (Type == atSlide) {
+        ToBack->OnAsyncButtonClick = [Flip](TObject*, TStringList&) { Flip->SlideToBack(); };
+        ToFront->OnAsyncButtonClick = [Flip](TObject*, TStringList&) { Flip->SlideToFront(); };
+      } else {
+        ToBack->ScriptEvents().Click().Add(Flip->HTMLName() + "back();");
+        ToFront->ScriptEvents().Click().Add(Flip->HTMLName() + "front();");
+      }
+    }
+  }
+};
+
+// Three pages stepped by the header's buttons through the server.
+class TTransitionForm : public TIWAppForm {
+ public:
+  TTransitionForm(TComponent* AOwner, TPEXTransitionType Type) : TIWAppForm(AOwner) {
+    SetTitle("page transition");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    auto* Header = new TPEXIPhoneHeader(this);
+    Header->SetName("Header");
+    Header->SetCaption("Pages");
+    Header->LeftButton().SetButtonType(btDefault);
+    Header->LeftButton().SetCaption("Previous");
+    Header->RightButton().SetCaption("Next");
+    Header->SetParent(this);
+
+    auto* Transition = new TPEXIPhonePageTransition(this);
+    Transition->SetName("Pages");
+    Transition->SetTransitionType(Type);
+    Transition->SetTransitionSpeed(300);
+    Transition->SetParent(this);
+    int i = 0;
+    for (TIWColor Color : {Red, Green, Blue}) {
+      TPEXIPhoneRegion* R = AddRegion(this, this, "Page" + std::to_string(i++), Color);
+      Transition->Regions().Add()->SetIPhoneRegion(R);
+    }
+    Header->OnAsyncLeftButtonClick = [Transition](TObject*, TStringList&) { Transition->TransitionToPrevious(); };
+    Header->OnAsyncRightButtonClick = [Transition](TObject*, TStringList&) { Transition->TransitionToNext(); };
+  }
+};
+
+template <TPEXTransitionType Type>
+class TTransitionFormOf : public TTransitionForm {
+ public:
+  explicit TTransitionFormOf(TComponent* AOwner) : TTransitionForm(AOwner, Type) {}
+};
+
+const testforms::TTestForm FlipForm = testforms::Register<TPageFlipForm>("pageflip");
+const testforms::TTestForm SlideForm = testforms::Register<TTransitionFormOf<ttSlide>>("transition");
+const testforms::TTestForm DropForm = testforms::Register<TTransitionFormOf<ttDrop>>("transition-drop");
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Forms of the popup's browser tests. "popup" has a menu of buttons shown
+// from the start, a panel around a region that the server opens, and a
+// probe whose tap writes the server's view of both into the label LOG;
+// "popup-placement" has one popup of each arrow position at one control.
+#include <string>
+#include <vector>
+
+#include "TestForms.h"
+#include "tapkit.h"
+
+using namespace tapkit;
+
+namespace {
+
+class TPopupForm : public TIWAppForm {
+ public:
+  explicit TPopupForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("popups");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+
+    FLog = new TIWLabel(this);
+    FLog->SetName("LOG");
+    FLog->SetBounds(10, 700, 370, 100);
+    FLog->SetParent(this);
+
+    FMenu = new TPEXIPhonePopup(this);
+    FMenu->SetName("Menu");
+    FMenu->SetCaption("Choose");
+    FMenu->SetBounds(20, 20, 300, 200);
+    for (const char* Caption : {"One", "Two", "Three"}) FMenu->Buttons().Add()->SetCaption(Caption);
+    FMenu->SetShowPopup(true);
+    FMenu->OnAsyncButtonClick = [this](TObject*, TStringList&, int Index) { Log("button " + std::to_string(Index)); };
+    FMenu->SetParent(this);
+
+    // The panel's region holds a label; the server opens the panel.
+    auto* Content = new TIWRegion(this);
+    Content->SetName("Content");
+    Content->SetBounds(0, 600, 240, 80);
+    Content->SetColor(0x00FF00);
+    Content->SetParent(this);
+    auto* Inside = new TIWLabel(this);
+    Inside->SetName("Inside");
+    Inside->SetCaption("inside the panel");
+    Inside->SetBounds(10, 10, 200, 30);
+    Inside->SetParent(Content);
+
+    FPanel = new TPEXIPhonePopup(this);
+    FPanel->SetName("Panel");
+    // Quotes, a backslash and a closing script tag must survive the redraw.
+    FPanel->SetCaption("Say \"hi\" \\ </script>");
+    FPanel->SetBounds(40, 300, 300, 150);
+    FPanel->SetContentRegion(Content);
+    FPanel->SetParent(this);
+
+    AddButton("Open", 560, [this] { FPanel->SetShowPopup(true); });
+    AddButton("Probe", 620, [this] {
+      Log(std::string("Menu=") + (FMenu->ShowPopup() ? "shown" : "hidden") +
+          " Panel=" + (FPanel->ShowPopup() ? "shown" : "hidden"));
+    });
+  }
+
+ private:
+  void AddButton(const std::string& Name, int Top, std::function<void()> Action) {
+    auto* B = new TPEXIPhoneButton(this);
+    B->SetName(Name);
+    B->SetCaption(Name);
+    B->SetBounds(250, Top, 120, 30);
+    B->SetParent(this);
+    B->OnAsyncButtonClick = [Action](TObject*, TStringList&) { Action(); };
+  }
+
+  void Log(const std::string& Entry) {
+    FEntries.push_back(Entry);
+    std::string Text;
+    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
+    FLog->SetCaption(Text);
+  }
+
+  TIWLabel* FLog;
+  TPEXIPhonePopup* FMenu;
+  TPEXIPhonePopup* FPanel;
+  std::vector<std::string> FEntries;
+};
+
+class TPlacementForm : public TIWAppForm {
+ public:
+  explicit TPlacementForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("popup placement");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    auto* Anchor = new TPEXIPhoneButton(this);
+    Anchor->SetName("Anchor");
+    Anchor->SetCaption("Anchor");
+    Anchor->SetBounds(150, 400, 90, 40);
+    Anchor->SetParent(this);
+    for (int P = apTopLeft; P <= apRightBottom; ++P) {
+      auto* Popup = new TPEXIPhonePopup(this);
+      Popup->SetName("At" + GetPosition(static_cast<TIWArrowPosition>(P)));
+      Popup->SetArrowPosition(static_cast<TIWArrowPosition>(P));
+      Popup->SetPositionType(ptAtControl);
+      Popup->SetPositionControl(Anchor);
+      Popup->SetShowCloseButton(false);
+      Popup->Buttons().Add()->SetCaption(GetPosition(static_cast<TIWArrowPosition>(P)));
+      Popup->SetShowPopup(true);
+      Popup->SetParent(this);
+    }
+  }
+};
+
+const testforms::TTestForm PopupForm = testforms::Register<TPopupForm>("popup");
+const testforms::TTestForm PlacementForm = testforms::Register<TPlacementForm>("popup-placement");
+
+}  // namespace
