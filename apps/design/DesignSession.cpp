@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "base/IWQVOiPhoneReg.h"
@@ -427,6 +428,8 @@ void TDesignSession::Values(const std::string& Name, const std::string& Path) {
   const TPropertyEditorClass& Class = GetPropertyEditorClass(*Found.Instance, *Found.Prop);
   // A list depends on the editor class alone, and some are long: drawn once.
   static std::map<std::string, json> Drawn;
+  static std::mutex DrawnLock;
+  const std::lock_guard<std::mutex> Lock(DrawnLock);
   auto It = Drawn.find(Class.Name);
   if (It == Drawn.end()) {
     const std::unique_ptr<TPropertyEditor> Editor = Class.Create(*Found.Instance, *Found.Prop);

@@ -25,6 +25,13 @@ TMouseButton ButtonOf(const json& E) {
   }
 }
 
+// Dialogs of all sessions run one at a time, as on the one thread of a
+// desktop designer: they share the editors' state (the custom palette).
+std::mutex& DialogThread() {
+  static std::mutex M;
+  return M;
+}
+
 }  // namespace
 
 void ApplyDialogEvent(TDialogForm& Form, const json& Event) {
@@ -47,12 +54,15 @@ void ApplyDialogEvent(TDialogForm& Form, const json& Event) {
 TModalEdit::TModalEdit(std::function<void()> Edit) {
   FThread = std::thread([this, Edit = std::move(Edit)] {
     std::string Error;
+    std::unique_lock<std::mutex> Running(DialogThread());
+    FRunning = &Running;
     try {
       TModalLoopScope Scope([this](TDialogForm& Form) { Loop(Form); });
       Edit();
     } catch (const std::exception& E) {
       Error = E.what();
     }
+    Running.unlock();
     std::lock_guard<std::mutex> Lock(FLock);
     if (!Error.empty()) FError = Error;
     FDone = true;
@@ -100,7 +110,11 @@ void TModalEdit::Loop(TDialogForm& Form) {
       FCaption = Form.Caption;
       FBusy = false;
       FWake.notify_all();
+      FRunning->unlock();
       FWake.wait(Lock, [this] { return !FPending.empty() || FCancel; });
+      Lock.unlock();
+      FRunning->lock();
+      Lock.lock();
       if (FCancel) {
         Form.ModalResult = mrCancel;
         return;

@@ -56,6 +56,7 @@ class TModalEdit {
   std::string FPicture;
   std::string FCaption;
   std::string FError;
+  std::unique_lock<std::mutex>* FRunning = nullptr;  // the edit thread's turn
   std::thread FThread;
 };
 
