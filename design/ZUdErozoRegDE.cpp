@@ -2,11 +2,8 @@
 
 #include "IWQVOMOBILEDsnColor.h"
 #include "base/ZUdErozoBase.h"
-#include "ide/PropertyEditors.h"
-#if __has_include("controls/ZUDErozoSpinner.h")
 #include "controls/ZUDErozoSpinner.h"
-#define TAPKIT_HAS_SPINNER 1
-#endif
+#include "ide/PropertyEditors.h"
 
 namespace tapkit::ZUdErozoRegDE {
 
@@ -20,9 +17,7 @@ void Register() {
       &TIPhoneTrackbarAppearance::StaticClass(),
       &TIPhoneListItemAppearance::StaticClass(),
       &TIPhoneIndicator::StaticClass(),
-#ifdef TAPKIT_HAS_SPINNER
       &TIPhoneSpinnerSlot::StaticClass(),
-#endif
       &TIPhoneSpinnerAppearance::StaticClass(),
       &TIPhonePopupAppearance::StaticClass(),
   };

@@ -231,7 +231,7 @@
   // The drop-down of a property, each value drawn by its editor.
   function showList(values) {
     closeList();
-    var button = inspector.querySelector('.tkd-drop[data-path="' + values.path + '"]');
+    var button = inspector.querySelector('.tkd-drop[data-drop="' + CSS.escape(values.path) + '"]');
     if (!button) return;
     list = el('div', 'tkd-list', document.body);
     list.setAttribute('data-path', values.path);
@@ -363,7 +363,7 @@
         var drop = el('button', 'tkd-drop', cell);
         drop.textContent = '\u25BE';
         drop.title = 'Values';
-        drop.setAttribute('data-path', row.path);
+        drop.setAttribute('data-drop', row.path);
         drop.addEventListener('click', function () {
           if (list && list.getAttribute('data-path') === row.path) closeList();
           else send({ op: 'values', name: state.inspected, path: row.path });
@@ -373,7 +373,7 @@
         var more = el('button', 'tkd-more', cell);
         more.textContent = '...';
         more.title = 'Edit';
-        more.setAttribute('data-path', row.path);
+        more.setAttribute('data-more', row.path);
         more.addEventListener('click', function () {
           closeList();
           send({ op: 'edit', name: state.inspected, path: row.path });
@@ -386,7 +386,7 @@
       var current = state.props.filter(function (r) { return r.path === state.values.path; })[0];
       state.values.current = current ? current.value : '';
       showList(state.values);
-    } else if (list && !inspector.querySelector('.tkd-drop[data-path="' + list.getAttribute('data-path') + '"]')) {
+    } else if (list && !inspector.querySelector('.tkd-drop[data-drop="' + CSS.escape(list.getAttribute('data-path')) + '"]')) {
       closeList();
     }
     if (state.dialog) showDialog(state.dialog);

@@ -52,7 +52,7 @@ function keepDialog(d, name) {
   writeFileSync(join(artifactsDir(), `${name}.png`), Buffer.from(d.image.split(',')[1], 'base64'));
 }
 async function openEditor(page, path) {
-  await page.locator(`.tkd-more[data-path="${path}"]`).click();
+  await page.locator(`.tkd-more[data-more="${path}"]`).click();
   await page.locator('.tkd-dialog').waitFor();
   await settled(page);
 }
@@ -91,7 +91,7 @@ test('a button color picked among the web colors, then a custom color added and 
     assert.equal((await row(page, 'Font.Color')).editor, 'TIWColorProperty');
 
     // The drop-down offers the plain names, then the web colors, each drawn with its swatch.
-    await page.locator('.tkd-drop[data-path="Appearance.BGColor"]').click();
+    await page.locator('.tkd-drop[data-drop="Appearance.BGColor"]').click();
     await page.locator('.tkd-list img').first().waitFor();
     const offered = await page.locator('.tkd-list img').evaluateAll((els) => els.map((e) => e.alt));
     assert.equal(offered[0], 'clBlack');

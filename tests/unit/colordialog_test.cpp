@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "controls/ZUDErozoSpinner.h"
 #include "tapkitdesign.h"
 
 using namespace tapkit;
@@ -437,9 +438,7 @@ TEST(ColorEditor, RegisteredForTheEightAppearanceClassesInOrder) {
   const std::vector<std::string> Expected = {
       "TIPhoneButtonAppearance", "TIPhoneOnOffButtonAppearance", "TIPhoneTrackbarAppearance",
       "TIPhoneListItemAppearance", "TIPhoneIndicator",
-#if __has_include("controls/ZUDErozoSpinner.h")
       "TIPhoneSpinnerSlot",
-#endif
       "TIPhoneSpinnerAppearance", "TIPhonePopupAppearance"};
   EXPECT_EQ(Classes, Expected);
 
@@ -451,6 +450,8 @@ TEST(ColorEditor, RegisteredForTheEightAppearanceClassesInOrder) {
   EXPECT_EQ(EditorOf(TIPhoneIndicator(), "BorderColor"), "TIWQVOMOBILEColorEditor");
   EXPECT_EQ(EditorOf(TIPhoneListItemAppearance(), "SelectedBGColor"), "TIWQVOMOBILEColorEditor");
   EXPECT_EQ(EditorOf(TIPhonePopupAppearance(), "BorderColorTop"), "TIWQVOMOBILEColorEditor");
+  TPEXIPhoneSpinner Spinner(nullptr);
+  EXPECT_EQ(EditorOf(*Spinner.Slots().Add(), "BGColor"), "TIWQVOMOBILEColorEditor");
   EXPECT_EQ(EditorOf(TIPhonePopupButtonAppearance(), "BGColor"), "TIWColorProperty");
   EXPECT_EQ(EditorOf(TIWFont(), "Color"), "TIWColorProperty");
   TIWAppForm Form(nullptr);
