@@ -4,7 +4,8 @@
 // found there when the dialog opens again.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { artifactsDir, collectConsoleErrors, designBinary, launchBrowser, screenshot, startServer } from './harness.mjs';
@@ -155,4 +156,20 @@ test('a button color picked among the web colors, then a custom color added and 
     await context.close();
     await server.stop();
   }
+});
+
+test('tapkit-design dialog applies its script and prints what the dialog returns', () => {
+  const dialog = (...args) => spawnSync(designBinary(), ['dialog', ...args], { encoding: 'utf8' });
+  const png = join(artifactsDir(), 'colordialog-script.png');
+  let run = dialog('--value', 'clWebRed', '--click', TAB.web.join(','), '--click', webCell(7, 1).join(','), '--png', png);
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.stdout, 'clWebCrimson\n');
+  assert.ok(existsSync(png));
+  // Picking in the field changes no selection; Escape cancels.
+  run = dialog('--value', '$00336699', '--drag', '40,60,120,140', '--cancel');
+  assert.equal(run.stdout, '$00336699 (cancelled)\n');
+  run = dialog('--value', 'no such color');
+  assert.equal(run.status, 1);
+  assert.match(run.stderr, /no such color/);
+  assert.equal(dialog('--click', 'here').status, 2);
 });
