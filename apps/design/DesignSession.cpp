@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "base/IWQVOiPhoneReg.h"
@@ -75,8 +77,17 @@ const char* KindName(TPropKind K) {
   return "";
 }
 
+// A value as the property's editor draws it in a list row (a swatch and
+// the text, for colors), or as a square swatch alone.
+std::string DrawnValue(ICustomPropertyListDrawing& Drawing, const std::string& Value, int Width, int Height) {
+  TCanvas C(Width, Height);
+  C.Font().Size = 9;
+  Drawing.ListDrawValue(Value, C, Rect(0, 0, Width, Height), false);
+  return PNGDataURL(C);
+}
+
 // The inspector's rows: every published property, sub-objects opened in
-// place under their dotted paths.
+// place under their dotted paths; each scalar row as its editor has it.
 void AddRows(json& Rows, TPersistent& Instance, const std::string& Prefix, int Depth) {
   for (const TPropInfo* P : Instance.ClassType().Properties()) {
     const std::string Path = Prefix + P->Name;
@@ -102,7 +113,14 @@ void AddRows(json& Rows, TPersistent& Instance, const std::string& Prefix, int D
       Rows.push_back(std::move(Row));
       continue;
     }
-    Row["value"] = PropValueToText(*P, P->Get(Instance));
+    const std::unique_ptr<TPropertyEditor> Editor = GetPropertyEditor(Instance, *P);
+    const TPropertyAttributes Attributes = Editor->GetAttributes();
+    Row["value"] = Editor->GetValue();
+    Row["editor"] = GetPropertyEditorClass(Instance, *P).Name;
+    Row["dialog"] = P->Set && (Attributes & paDialog) != 0;
+    Row["list"] = P->Set && (Attributes & paValueList) != 0;
+    if (auto* Drawing = dynamic_cast<ICustomPropertyListDrawing*>(Editor.get()))
+      Row["swatch"] = DrawnValue(*Drawing, Row["value"].get<std::string>(), 16, 16);
     if (P->Kind == TPropKind::Enum || P->Kind == TPropKind::Set) Row["names"] = P->Names;
     Rows.push_back(std::move(Row));
   }
@@ -179,6 +197,10 @@ json TDesignSession::Execute(const json& Command) {
   const std::string SelectedBefore = FSelected;
   bool Changes = true;
   try {
+    if (FDialog && Op != "dialog" && Op != "state") {
+      Changes = false;
+      throw Exception("the " + FEditing + " dialog is open");
+    }
     if (Op == "add") {
       Add(Command.at("class").get<std::string>(), Command.at("x").get<int>(), Command.at("y").get<int>());
     } else if (Op == "select") {
@@ -199,6 +221,14 @@ json TDesignSession::Execute(const json& Command) {
     } else if (Op == "save") {
       Changes = false;
       Save();
+    } else if (Op == "values") {
+      Changes = false;
+      Values(Command.value("name", ""), Command.at("path").get<std::string>());
+    } else if (Op == "edit") {
+      Changes = false;
+      OpenDialog(Command.value("name", ""), Command.at("path").get<std::string>());
+    } else if (Op == "dialog") {
+      DialogEvents(Command.at("events"));
     } else if (Op != "state") {
       Changes = false;
       throw Exception("unknown command \"" + Op + "\"");
@@ -209,7 +239,8 @@ json TDesignSession::Execute(const json& Command) {
     }
   } catch (const std::exception& E) {
     FError = E.what();
-    if (Changes) {
+    // An open dialog's editor points into the form: it stays.
+    if (Changes && !FDialog) {
       try {
         Reload(Before);
       } catch (const std::exception&) {
@@ -258,6 +289,15 @@ json TDesignSession::State() {
   AddRows(Rows, *Inspected, "", 0);
   S["props"] = std::move(Rows);
   S["inspected"] = Inspected == FForm.get() ? FForm->Name() : FSelected;
+  S["values"] = std::exchange(FValues, nullptr);
+  S["dialog"] = nullptr;
+  if (FDialog) {
+    S["dialog"] = {{"path", FEditing},
+                   {"caption", FDialog->Caption()},
+                   {"image", "data:image/png;base64," + Base64(FDialog->Picture())},
+                   {"clientLeft", TDialogForm::FrameWidth},
+                   {"clientTop", TDialogForm::FrameWidth + TDialogForm::CaptionHeight}};
+  }
   return S;
 }
 
@@ -351,7 +391,8 @@ void TDesignSession::Set(const std::string& Name, const std::string& Path, const
     }
     SetPropValue(*Found.Instance, P.Name, TPropValue(Ref));
   } else {
-    SetPropertyText(*Found.Instance, P.Name, Text);
+    if (!P.Set) throw EConvertError(P.Name + " is read-only");
+    GetPropertyEditor(*Found.Instance, P)->SetValue(Text);
   }
   FStatus = (Name.empty() ? FForm->Name() : Name) + "." + Path + " set";
 }
@@ -380,6 +421,57 @@ void TDesignSession::Undo() {
 void TDesignSession::Save() {
   WriteFileAtomically(FFileName, WriteComponentsToJSON(*FForm));
   FStatus = "Saved " + FFileName;
+}
+
+void TDesignSession::Values(const std::string& Name, const std::string& Path) {
+  const TPropertyPath Found = FindPropertyPath(Target(Name), Path);
+  const TPropertyEditorClass& Class = GetPropertyEditorClass(*Found.Instance, *Found.Prop);
+  // A list depends on the editor class alone, and some are long: drawn once.
+  static std::map<std::string, json> Drawn;
+  static std::mutex DrawnLock;
+  const std::lock_guard<std::mutex> Lock(DrawnLock);
+  auto It = Drawn.find(Class.Name);
+  if (It == Drawn.end()) {
+    const std::unique_ptr<TPropertyEditor> Editor = Class.Create(*Found.Instance, *Found.Prop);
+    auto* Drawing = dynamic_cast<ICustomPropertyListDrawing*>(Editor.get());
+    json Items = json::array();
+    Editor->GetValues([&](const std::string& Value) {
+      json Item = {{"value", Value}};
+      if (Drawing) Item["image"] = DrawnValue(*Drawing, Value, 200, 18);
+      Items.push_back(std::move(Item));
+    });
+    It = Drawn.emplace(Class.Name, std::move(Items)).first;
+  }
+  FValues = {{"name", Name}, {"path", Path}, {"items", It->second}};
+}
+
+void TDesignSession::OpenDialog(const std::string& Name, const std::string& Path) {
+  TPersistent& Instance = Target(Name);
+  const TPropertyPath Found = FindPropertyPath(Instance, Path);
+  std::unique_ptr<TPropertyEditor> Editor = GetPropertyEditor(*Found.Instance, *Found.Prop);
+  if (!Found.Prop->Set || !(Editor->GetAttributes() & paDialog)) throw Exception(Path + " has no dialog");
+  FEditingValue = Editor->GetValue();
+  FEditor = std::move(Editor);
+  FEditing = (Name.empty() ? FForm->Name() : Name) + "." + Path;
+  FDialog = std::make_unique<TModalEdit>([this] { FEditor->Edit(); });
+  DialogEvents(json::array());
+}
+
+void TDesignSession::DialogEvents(const json& Events) {
+  if (!FDialog) throw Exception("no dialog is open");
+  std::vector<json> List;
+  if (Events.is_array())
+    for (const json& E : Events) List.push_back(E);
+  if (!List.empty()) FDialog->Send(std::move(List));
+  const std::string Error = FDialog->TakeError();
+  if (FDialog->Finished()) {
+    FDialog.reset();
+    const std::string Value = FEditor->GetValue();
+    FStatus = Value == FEditingValue ? FEditing + " unchanged" : FEditing + " set to " + Value;
+    FEditor.reset();
+    FEditing.clear();
+  }
+  if (!Error.empty()) FError = Error;
 }
 
 }  // namespace tapkit::design

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DialogHost.h"
+#include "ide/PropertyEditors.h"
 #include "tapkit.h"
 
 namespace tapkit::design {
@@ -23,7 +25,10 @@ class TDesignSession {
   ~TDesignSession();
 
   // Runs one command ({"op": "add" | "select" | "move" | "resize" | "set" |
-  // "delete" | "undo" | "save", ...}) and returns the designer's state.
+  // "delete" | "undo" | "save" | "values" | "edit" | "dialog", ...}) and
+  // returns the designer's state. "values" lists a property's drop-down,
+  // "edit" opens its editor's dialog, "dialog" passes that dialog its
+  // events ({"events": [...]}); while it is open, other commands wait.
   nlohmann::json Execute(const nlohmann::json& Command);
   // What the designer shows: the form's picture (a PNG data URL), the
   // selection, the inspector's rows, the last error and status.
@@ -44,6 +49,9 @@ class TDesignSession {
   void Delete(const std::string& Name);
   void Undo();
   void Save();
+  void Values(const std::string& Name, const std::string& Path);
+  void OpenDialog(const std::string& Name, const std::string& Path);
+  void DialogEvents(const nlohmann::json& Events);
 
   TPersistent& Target(const std::string& Name);
   TIWBaseControl* Control(const std::string& Name);
@@ -56,6 +64,13 @@ class TDesignSession {
   std::vector<std::string> FUndo;
   std::string FError;
   std::string FStatus;
+  nlohmann::json FValues;  // the drop-down asked for, sent once
+  // The editor whose dialog is open, and the dialog's run; the run goes
+  // first, then the editor, then the form they point into.
+  std::unique_ptr<TPropertyEditor> FEditor;
+  std::string FEditing;  // "Name.Path"
+  std::string FEditingValue;
+  std::unique_ptr<TModalEdit> FDialog;
 };
 
 // Writes Text to FileName so that a crash leaves either the old file or

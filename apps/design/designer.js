@@ -35,11 +35,24 @@
     '.tkd-inspector td.name{color:#335;width:52%;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}',
     '.tkd-inspector td.value{display:flex;align-items:center}',
     '.tkd-inspector input,.tkd-inspector select,.tkd-inspector textarea{font:inherit;width:100%;box-sizing:border-box}',
-    '.tkd-swatch{flex:none;width:12px;height:12px;border:1px solid #999;margin-right:4px}'
+    '.tkd-swatch{flex:none;width:12px;height:12px;border:1px solid #999;margin-right:4px}',
+    '.tkd-swatch-img{flex:none;width:16px;height:16px;margin-right:4px}',
+    '.tkd-inspector td.value button{flex:none;font:inherit;padding:0 5px;margin-left:2px}',
+    '.tkd-list{position:fixed;z-index:10;background:#fff;border:1px solid #99a;',
+    'box-shadow:0 2px 8px rgba(0,0,0,.25);max-height:320px;overflow:auto}',
+    '.tkd-list img{display:block;cursor:pointer}',
+    '.tkd-list img:hover{outline:1px solid #2a6fd6;outline-offset:-1px}',
+    '.tkd-modal{position:fixed;inset:0;z-index:20;background:rgba(0,0,0,.2);display:flex;',
+    'align-items:center;justify-content:center}',
+    '.tkd-dialog{display:block;box-shadow:0 6px 24px rgba(0,0,0,.4);user-select:none;-webkit-user-drag:none}'
   ].join('');
 
   var name, field, palette = [], state = null, armed = null;
   var root, surface, picture, selection, grip, title, message, inspector, undoButton, deleteButton;
+  // The open dialog of a property editor: drawn by the server, which gets
+  // its mouse and key events in batches, one batch in flight at a time.
+  var modal = null, dialogImage = null, dialogQueue = [], dialogBusy = false, dialogDragging = false;
+  var list = null;
 
   function el(tag, cls, parent) {
     var e = document.createElement(tag);
@@ -123,7 +136,20 @@
       }
     });
     selection.addEventListener('mousedown', function (e) { drag(e, e.target === grip); });
+    document.addEventListener('mousedown', function (e) {
+      if (list && !list.contains(e.target) && !(e.target.classList && e.target.classList.contains('tkd-drop'))) closeList();
+    }, true);
     document.addEventListener('keydown', function (e) {
+      if (state.dialog) {
+        if (/^(Shift|Control|Alt|Meta|CapsLock)$/.test(e.key)) return;
+        e.preventDefault();
+        queueDialog({ type: 'key', key: e.key, shift: e.shiftKey, ctrl: e.ctrlKey || e.metaKey, alt: e.altKey });
+        return;
+      }
+      if (e.key === 'Escape' && list) {
+        closeList();
+        return;
+      }
       var typing = /^(INPUT|TEXTAREA|SELECT)$/.test((e.target && e.target.tagName) || '');
       if (typing) return;
       if ((e.key === 'Delete' || e.key === 'Backspace') && state.selected) {
@@ -197,6 +223,99 @@
     return input;
   }
 
+  function closeList() {
+    if (list) list.remove();
+    list = null;
+  }
+
+  // The drop-down of a property, each value drawn by its editor.
+  function showList(values) {
+    closeList();
+    var button = inspector.querySelector('.tkd-drop[data-drop="' + CSS.escape(values.path) + '"]');
+    if (!button) return;
+    list = el('div', 'tkd-list', document.body);
+    list.setAttribute('data-path', values.path);
+    var r = button.getBoundingClientRect();
+    list.style.top = r.bottom + 'px';
+    list.style.right = (document.documentElement.clientWidth - r.right) + 'px';
+    values.items.forEach(function (item) {
+      var img = el('img', '', list);
+      img.src = item.image;
+      img.alt = img.title = item.value;
+      img.setAttribute('data-value', item.value);
+      img.addEventListener('click', function () {
+        closeList();
+        send({ op: 'set', name: values.name, path: values.path, value: item.value });
+      });
+    });
+    var current = list.querySelector('img[data-value="' + CSS.escape(values.current || '') + '"]');
+    if (current) current.scrollIntoView({ block: 'nearest' });
+  }
+
+  function queueDialog(ev) {
+    var last = dialogQueue[dialogQueue.length - 1];
+    if (ev.type === 'move' && last && last.type === 'move') dialogQueue[dialogQueue.length - 1] = ev;
+    else dialogQueue.push(ev);
+    flushDialog();
+  }
+
+  function flushDialog() {
+    if (!state.dialog) dialogQueue = [];
+    if (dialogBusy || !dialogQueue.length) return;
+    dialogBusy = true;
+    var events = dialogQueue;
+    dialogQueue = [];
+    send({ op: 'dialog', events: events });
+  }
+
+  function mouseEvent(type, e) {
+    var r = dialogImage.getBoundingClientRect();
+    return {
+      type: type, button: e.button, buttons: e.buttons,
+      x: Math.round(e.clientX - r.left) - state.dialog.clientLeft,
+      y: Math.round(e.clientY - r.top) - state.dialog.clientTop,
+      shift: e.shiftKey, ctrl: e.ctrlKey || e.metaKey, alt: e.altKey
+    };
+  }
+
+  function dialogMove(e) { queueDialog(mouseEvent('move', e)); }
+  function dialogUp(e) {
+    dialogDragging = false;
+    document.removeEventListener('mousemove', dialogMove, true);
+    document.removeEventListener('mouseup', dialogUp, true);
+    queueDialog(mouseEvent('up', e));
+  }
+
+  function showDialog(d) {
+    if (!modal) {
+      modal = el('div', 'tkd-modal', document.body);
+      dialogImage = el('img', 'tkd-dialog', modal);
+      dialogImage.draggable = false;
+      dialogImage.addEventListener('mousedown', function (e) {
+        e.preventDefault();
+        queueDialog(mouseEvent('down', e));
+        if (e.button !== 0) return;
+        // The pointer belongs to the dialog until the button comes up.
+        dialogDragging = true;
+        document.addEventListener('mousemove', dialogMove, true);
+        document.addEventListener('mouseup', dialogUp, true);
+      });
+      dialogImage.addEventListener('mousemove', function (e) { if (!dialogDragging) dialogMove(e); });
+      dialogImage.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    }
+    modal.setAttribute('data-path', d.path);
+    dialogImage.src = d.image;
+    dialogImage.alt = dialogImage.title = d.caption;
+  }
+
+  function hideDialog() {
+    if (!modal) return;
+    if (dialogDragging) dialogUp({ button: 0, buttons: 0, clientX: 0, clientY: 0 });
+    modal.remove();
+    modal = dialogImage = null;
+    dialogQueue = [];
+  }
+
   function colorOf(text) {
     if (/^\$[0-9a-f]{8}$/i.test(text)) {
       var n = parseInt(text.slice(1), 16);
@@ -231,14 +350,47 @@
       var label = el('td', 'name', tr);
       label.textContent = row.path;
       var cell = el('td', 'value', tr);
-      if (row.kind === 'color') {
+      if (row.swatch) {
+        var img = el('img', 'tkd-swatch-img', cell);
+        img.src = row.swatch;
+        img.alt = '';
+      } else if (row.kind === 'color') {
         var sw = el('span', 'tkd-swatch', cell);
         sw.style.background = colorOf(row.value);
       }
       cell.appendChild(editor(row));
+      if (row.list && row.kind === 'color') {
+        var drop = el('button', 'tkd-drop', cell);
+        drop.textContent = '\u25BE';
+        drop.title = 'Values';
+        drop.setAttribute('data-drop', row.path);
+        drop.addEventListener('click', function () {
+          if (list && list.getAttribute('data-path') === row.path) closeList();
+          else send({ op: 'values', name: state.inspected, path: row.path });
+        });
+      }
+      if (row.dialog) {
+        var more = el('button', 'tkd-more', cell);
+        more.textContent = '...';
+        more.title = 'Edit';
+        more.setAttribute('data-more', row.path);
+        more.addEventListener('click', function () {
+          closeList();
+          send({ op: 'edit', name: state.inspected, path: row.path });
+        });
+      }
     });
     inspector.textContent = '';
     inspector.appendChild(table);
+    if (state.values) {
+      var current = state.props.filter(function (r) { return r.path === state.values.path; })[0];
+      state.values.current = current ? current.value : '';
+      showList(state.values);
+    } else if (list && !inspector.querySelector('.tkd-drop[data-drop="' + CSS.escape(list.getAttribute('data-path')) + '"]')) {
+      closeList();
+    }
+    if (state.dialog) showDialog(state.dialog);
+    else hideDialog();
   }
 
   window.tkDesigner = {
@@ -251,9 +403,13 @@
     },
     update: function (next) {
       state = next;
+      dialogBusy = false;
       render();
+      flushDialog();
     },
     state: function () { return state; },
+    // True while dialog events wait to be sent or for their answer.
+    dialogPending: function () { return dialogBusy || dialogQueue.length > 0; },
     send: send
   };
 })();

@@ -6,18 +6,22 @@
 //                                            the designer in the browser
 //   tapkit-design run FORM.json [server options]
 //                                            the form file served as a page
+//   tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]
+//                                            the color dialog, scripted
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "DesignSession.h"
+#include "DialogHost.h"
 #include "DesignerPage.h"
 #include "base/IWQVOiPhoneReg.h"
 #include "gfx/Bitmap.h"
 #include "ide/DesignIntf.h"
 #include "ide/FormDesigner.h"
 #include "rtl/Streaming.h"
+#include "tapkitdesign.h"
 
 using namespace tapkit;
 
@@ -29,7 +33,10 @@ void Usage(std::ostream& Out) {
   Out << "usage: tapkit-design palette [--png OUT.png]\n"
          "       tapkit-design draw FORM.json OUT.png\n"
          "       tapkit-design serve [FORM.json] [server options]\n"
-         "       tapkit-design run FORM.json [server options]\n";
+         "       tapkit-design run FORM.json [server options]\n"
+         "       tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]\n"
+         "         EVENTS, in client pixels, applied in order:\n"
+         "           --click X,Y  --drag X1,Y1,X2,Y2  --key NAME  --type TEXT  --ok  --cancel\n";
 }
 
 std::string ReadFile(const std::string& FileName) {
@@ -93,6 +100,73 @@ int Draw(const std::vector<std::string>& Args) {
   return 0;
 }
 
+bool ReadInts(const std::string& Text, std::vector<int>& Out, size_t Count) {
+  Out.clear();
+  std::stringstream S(Text);
+  std::string Part;
+  while (std::getline(S, Part, ',')) {
+    int V;
+    if (!TryStrToInt(Part, V)) return false;
+    Out.push_back(V);
+  }
+  return Out.size() == Count;
+}
+
+// The dialog that the color editor opens, on a value, driven by the
+// script's events; prints what it would return.
+int Dialog(const std::vector<std::string>& Args) {
+  using nlohmann::json;
+  std::string Value = "clWebWhite", Png;
+  std::vector<json> Events;
+  std::vector<int> N;
+  auto Mouse = [&Events](const char* Type, int X, int Y, int Buttons) {
+    Events.push_back({{"type", Type}, {"x", X}, {"y", Y}, {"buttons", Buttons}});
+  };
+  for (size_t I = 0; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
+    const bool HasNext = I + 1 < Args.size();
+    if (A == "--value" && HasNext) {
+      Value = Args[++I];
+    } else if (A == "--png" && HasNext) {
+      Png = Args[++I];
+    } else if (A == "--click" && HasNext && ReadInts(Args[I + 1], N, 2)) {
+      ++I;
+      Mouse("down", N[0], N[1], 1);
+      Mouse("up", N[0], N[1], 0);
+    } else if (A == "--drag" && HasNext && ReadInts(Args[I + 1], N, 4)) {
+      ++I;
+      Mouse("down", N[0], N[1], 1);
+      constexpr int Steps = 8;
+      for (int S = 1; S <= Steps; ++S)
+        Mouse("move", N[0] + (N[2] - N[0]) * S / Steps, N[1] + (N[3] - N[1]) * S / Steps, 1);
+      Mouse("up", N[2], N[3], 0);
+    } else if (A == "--key" && HasNext) {
+      Events.push_back({{"type", "key"}, {"key", Args[++I]}});
+    } else if (A == "--type" && HasNext) {
+      for (char C : Args[++I]) Events.push_back({{"type", "key"}, {"key", std::string(1, C)}});
+    } else if (A == "--ok" || A == "--cancel") {
+      Events.push_back({{"type", "key"}, {"key", A == "--ok" ? "Enter" : "Escape"}});
+    } else {
+      Usage(std::cerr);
+      return ExitUsage;
+    }
+  }
+  TIWQVOMOBILEColorForm Form(&IWQVOMOBILECustomColors());
+  Form.SetSelectedIdentifier(Value);
+  TModalLoopScope Scope([&](TDialogForm& F) {
+    F.PaintClient();  // shown before the first event, as on a screen
+    for (const json& E : Events) {
+      design::ApplyDialogEvent(F, E);
+      if (F.ModalResult != mrNone) break;
+    }
+    if (!Png.empty()) F.PaintWindow()->SaveToPNG(Png);
+    if (F.ModalResult == mrNone) F.ModalResult = mrOk;
+  });
+  const TModalResult Result = Form.ShowModal();
+  std::cout << Form.SelectedIdentifier() << (Result == mrOk ? "" : " (cancelled)") << "\n";
+  return 0;
+}
+
 // The server's own options follow the verb's file; the server reads them.
 int Serve(std::vector<std::string> Args, bool Design) {
   std::string File = Design ? "form.json" : "";
@@ -139,10 +213,12 @@ int main(int argc, char** argv) {
   Args.erase(Args.begin());
   try {
     IWQVOiPhoneReg::Register();
+    ZUdErozoRegDE::Register();
     if (Verb == "palette") return Palette(Args);
     if (Verb == "draw") return Draw(Args);
     if (Verb == "serve") return Serve(Args, true);
     if (Verb == "run") return Serve(Args, false);
+    if (Verb == "dialog") return Dialog(Args);
     if (Verb == "--help" || Verb == "help") {
       Usage(std::cout);
       return 0;
