@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config git ca-certificates curl
   libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium wrk
+  chromium wrk locales
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

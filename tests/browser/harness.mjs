@@ -168,19 +168,26 @@ export function tap(locator, options) {
 }
 
 // A touch drag along points ([{x, y}, ...], page coordinates): touchstart at
-// the first, a touchmove at each next one (each awaited, stepMs apart, since
-// page scripts time gestures by the real clock), touchend at the last.
+// the first, a touchmove at each next one, touchend at the last. Moves are
+// awaited stepMs apart, since some page scripts time gestures by the real
+// clock, and every event carries its own time stamp, stepMs (or, for
+// stepMs 0, 30 ms, about what a quick flick takes) after the one before: scripts that time a gesture by its
+// events then see the same gesture however busy the machine is.
 export async function touchDrag(page, points, { stepMs = 16 } = {}) {
   if (points.length < 2) throw new Error('a drag needs at least two points');
   const cdp = await page.context().newCDPSession(page);
   try {
     const at = ({ x, y }) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(points[0]) });
-    for (const p of points.slice(1)) {
+    const base = Date.now() / 1000;
+    const apart = (stepMs || 30) / 1000;
+    const send = (type, i, touchPoints) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp: base + i * apart });
+    await send('touchStart', 0, at(points[0]));
+    for (let i = 1; i < points.length; i++) {
       if (stepMs > 0) await new Promise((r) => setTimeout(r, stepMs));
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
+      await send('touchMove', i, at(points[i]));
     }
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await send('touchEnd', points.length - 1, []);
   } finally {
     await cdp.detach();
   }

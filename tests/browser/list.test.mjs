@@ -114,7 +114,7 @@ describe('taps', () => {
 
   test('a flick scrolls the list and a tap after it still selects', () => onForm('list', async (page) => {
     await quiet(page);
-    await touchDrag(page, line({ x: 200, y: 700 }, { x: 200, y: 200 }, 10), { stepMs: 10 });
+    await touchDrag(page, line({ x: 200, y: 700 }, { x: 200, y: 200 }, 10), { stepMs: 25 });
     await settled(page);
     const y = await page.evaluate(() => LIST1myScroll.y);
     assert.ok(y < -400, `scrolled to ${y}`);
@@ -122,10 +122,10 @@ describe('taps', () => {
     assert.equal(await page.evaluate(() => window.scrollY), 0);
 
     // A row now in sight, by where it is shown.
-    const id = await page.evaluate(() => {
-      const el = document.elementFromPoint(200, 400);
-      return el.closest('li').id;
-    });
+    const id = await page.evaluate(() => [...document.querySelectorAll('#LIST1 li')].find((li) => {
+      const r = li.getBoundingClientRect();
+      return /^LIST1\d+$/.test(li.id) && r.top > 150 && r.bottom < 650;
+    }).id);
     await tapRow(page, `#${id}`);
     const index = id.slice('LIST1'.length);
     await page.waitForFunction((i) => document.getElementById('FOOTCaption').textContent === `item ${i} clicks 1`,
