@@ -36,10 +36,19 @@ TRequestResult Error(int Status, std::string Message) {
 }
 
 // A handler that fails is logged with where it failed and never with the
-// posted values (they are what a visitor typed). The event name comes from
-// the page, so only a plain name of it goes into the log line.
+// posted values (they are what a visitor typed): a reason that quotes one,
+// as a failed conversion does, shows "[posted]" in its place. Values of a
+// single byte stay, as masking them would garble the reason. The event
+// name comes from the page, so only a plain name of it is shown.
 void LogHandlerFailure(std::string_view Control, std::string_view What, std::string_view Event,
-                       const char* Reason) {
+                       std::string Reason, const TFormFields& Fields) {
+  for (const auto& [Name, Value] : Fields) {
+    if (Value.size() < 2 || Name == formfield::CallBack || Name == formfield::Event ||
+        Name == formfield::Sender || Name == formfield::Action || Name == formfield::Changed)
+      continue;
+    for (size_t At = Reason.find(Value); At != std::string::npos; At = Reason.find(Value, At + 8))
+      Reason.replace(At, Value.size(), "[posted]");
+  }
   bool Plain = !Event.empty() && Event.size() <= 64;
   for (char C : Event)
     if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '.' && C != '-') Plain = false;
@@ -377,10 +386,10 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   } catch (const EConvertError& E) {
     return Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
   } catch (const std::exception& E) {
-    LogHandlerFailure(Control->Name(), "submit", "submit", E.what());
+    LogHandlerFailure(Control->Name(), "submit", "submit", E.what(), Fields);
     return Error(500, "internal error");
   } catch (...) {
-    LogHandlerFailure(Control->Name(), "submit", "submit", "unknown exception");
+    LogHandlerFailure(Control->Name(), "submit", "submit", "unknown exception", Fields);
     return Error(500, "internal error");
   }
   return Result;
@@ -430,7 +439,7 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   // Only this request fails: what the handler queued before it threw is
   // dropped, and the session goes on.
   auto Failed = [&](const char* Reason) {
-    LogHandlerFailure(Control, "callback " + std::string(Name), FieldOr(Fields, formfield::Event), Reason);
+    LogHandlerFailure(Control, "callback " + std::string(Name), FieldOr(Fields, formfield::Event), Reason, Fields);
     FCallBackResponse.Clear();
     FInvalidated.clear();
     return Error(500, "internal error");

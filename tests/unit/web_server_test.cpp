@@ -85,6 +85,7 @@ class TServerTestForm : public TIWAppForm {
       Seen().Secure = App.GetSessionFlag(sfSecure);
     });
     App.RegisterCallBack("Test.Fail", [](TStringList&) { throw std::runtime_error("callback failed on purpose"); });
+    App.RegisterCallBack("Test.Convert", [](TStringList& Params) { StrToInt(Params.Values("Amount")); });
     auto* Failing = new TFailingControl(this);
     Failing->SetName("Failing");
     Failing->SetParent(this);
@@ -855,6 +856,9 @@ TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
       // An event name the log could not show as it is stays out of it.
       {"/$/callback", "IW_CallBack=Test.Fail&IW_Event=on%0Ahunter2&IW_Sender=Nobody",
        {"control (none)", "event (unnamed)"}},
+      // A reason that quotes what was posted shows where it was, not what.
+      {"/$/callback", "IW_CallBack=Test.Convert&IW_Event=onChange&Amount=hunter2",
+       {"callback Test.Convert", "event onChange", "'[posted]' is not a valid integer"}},
       {"/$/submit", "IW_Action=FAILING&IW_ActionParam=hunter2&IW_Changed=GREETING&GREETING=hunter2",
        {"control Failing", "submit", "submit failed on purpose"}},
   };
