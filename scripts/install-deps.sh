@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing tapkit needs on Debian 12: the C++
 # toolchain and libraries, Chromium for the browser tests, Node.js for their
-# runner, and wrk for load runs. Safe to run again; uses sudo when not root.
+# runner, nginx for the test of several processes behind it, and wrk for
+# load runs. Safe to run again; uses sudo when not root.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -9,7 +10,7 @@ packages=(
   build-essential cmake pkg-config git ca-certificates curl
   libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium wrk locales
+  chromium nginx wrk locales
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -31,6 +33,28 @@ TRequestResult Error(int Status, std::string Message) {
   R.Message = std::move(Message);
   R.ContentType = "text/plain; charset=utf-8";
   return R;
+}
+
+// A handler that fails is logged with where it failed and never with the
+// posted values (they are what a visitor typed): a reason that quotes one,
+// as a failed conversion does, shows "[posted]" in its place. Values of a
+// single byte stay, as masking them would garble the reason. The event
+// name comes from the page, so only a plain name of it is shown.
+void LogHandlerFailure(std::string_view Control, std::string_view What, std::string_view Event,
+                       std::string Reason, const TFormFields& Fields) {
+  for (const auto& [Name, Value] : Fields) {
+    if (Value.size() < 2 || Name == formfield::CallBack || Name == formfield::Event ||
+        Name == formfield::Sender || Name == formfield::Action || Name == formfield::Changed)
+      continue;
+    for (size_t At = Reason.find(Value); At != std::string::npos; At = Reason.find(Value, At + 8))
+      Reason.replace(At, Value.size(), "[posted]");
+  }
+  bool Plain = !Event.empty() && Event.size() <= 64;
+  for (char C : Event)
+    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '.' && C != '-') Plain = false;
+  std::cerr << "tapkit: handler failed: control " << (Control.empty() ? std::string_view("(none)") : Control)
+            << ", " << What << ", event " << (Plain ? Event : std::string_view("(unnamed)")) << ": " << Reason
+            << std::endl;
 }
 
 // The script a control queued, without the CDATA wrapper it may carry: the
@@ -361,6 +385,12 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
     Control->Submit(std::string(FieldOr(Fields, formfield::ActionParam)));
   } catch (const EConvertError& E) {
     return Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
+  } catch (const std::exception& E) {
+    LogHandlerFailure(Control->Name(), "submit", "submit", E.what(), Fields);
+    return Error(500, "internal error");
+  } catch (...) {
+    LogHandlerFailure(Control->Name(), "submit", "submit", "unknown exception", Fields);
+    return Error(500, "internal error");
   }
   return Result;
 }
@@ -398,12 +428,29 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
 
   // Copied: the callback may register callbacks again and so move the entry.
   const TCallBack Method = It->second.Method;
+  // Taken now: the handler may destroy its owner before it throws.
+  const TComponent* Where = It->second.Owner ? It->second.Owner : (Sender.empty() ? nullptr : FindControl(Sender));
+  const std::string Control = Where ? Where->Name() : std::string();
   FTracking = true;
   struct TStop {
     bool& Flag;
     ~TStop() { Flag = false; }
   } Stop{FTracking};
-  if (Method) Method(EventParams);
+  // Only this request fails: what the handler queued before it threw is
+  // dropped, and the session goes on.
+  auto Failed = [&](const char* Reason) {
+    LogHandlerFailure(Control, "callback " + std::string(Name), FieldOr(Fields, formfield::Event), Reason, Fields);
+    FCallBackResponse.Clear();
+    FInvalidated.clear();
+    return Error(500, "internal error");
+  };
+  try {
+    if (Method) Method(EventParams);
+  } catch (const std::exception& E) {
+    return Failed(E.what());
+  } catch (...) {
+    return Failed("unknown exception");
+  }
   FTracking = false;
 
   TIWPageContext40 Page;

@@ -35,21 +35,27 @@ struct TIWServerSettings {
   bool TrustForwardedProto = false;          // take X-Forwarded-Proto for the secure flag
   bool SecureCookie = false;                 // the session cookie only over TLS (a site behind it)
   bool Quiet = false;                        // no start-up line
+  // Names this process in its session cookies ("NAME.KEY"), so that a proxy
+  // in front of several processes sends each session to the one holding
+  // it; empty: plain keys. Letters, digits, '-' and '_', at most 32.
+  std::string Instance;
 };
 
 // Routes: GET / (the page; creates the session, HEAD does not), POST
 // /$/submit and POST /$/callback (form data carrying the session's token),
 // GET of an internal file's URL, then GET of a file in the static folder.
 //
-// Sessions live in the cookie "tapkit_session". A post whose session is
+// Sessions live in the cookie "tapkit_session" (prefixed "NAME." with an
+// Instance, whose cookies without that prefix are not this process's). A post whose session is
 // unknown or has ended is answered 409 with "session expired"; the page
 // should then be loaded again. A session's requests run one at a time.
 class TIWServer {
  public:
   TIWServer();
   // Reads --host, --port, --threads, --static, --session-timeout and
-  // --provisional-timeout (seconds), --max-sessions, --secure-cookie and
-  // --help (also as --name=value). A bad option does not raise: Run then
+  // --provisional-timeout (seconds), --max-sessions, --instance,
+  // --secure-cookie, --trust-forwarded-proto and --help (also as
+  // --name=value). A bad option does not raise: Run then
   // prints the reason and the usage to stderr and returns 2, and Start
   // raises Exception with the reason, so that a main needs no handler.
   TIWServer(int argc, char** argv);
@@ -88,6 +94,8 @@ class TIWServer {
   // Why the command line was refused; empty when it was not.
   const std::string& OptionError() const { return FOptionError; }
   static std::string Usage(std::string_view Program);
+  // Whether Name may name an instance (see TIWServerSettings::Instance).
+  static bool IsInstanceName(std::string_view Name);
 
  private:
   struct TImpl;

@@ -62,6 +62,13 @@ TSeen& Seen() {
   return S;
 }
 
+class TFailingControl : public TIWControl {
+ public:
+  explicit TFailingControl(TComponent* AOwner) : TIWControl(AOwner) {}
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext&) override { return TIWHTMLTag::CreateTag("DIV"); }
+  void Submit(const std::string&) override { throw std::runtime_error("submit failed on purpose"); }
+};
+
 class TServerTestForm : public TIWAppForm {
  public:
   explicit TServerTestForm(TComponent* AOwner) : TIWAppForm(AOwner) {
@@ -78,6 +85,23 @@ class TServerTestForm : public TIWAppForm {
       Seen().Secure = App.GetSessionFlag(sfSecure);
     });
     App.RegisterCallBack("Test.Fail", [](TStringList&) { throw std::runtime_error("callback failed on purpose"); });
+    App.RegisterCallBack("Test.Convert", [](TStringList& Params) { StrToInt(Params.Values("Amount")); });
+    auto* Failing = new TFailingControl(this);
+    Failing->SetName("Failing");
+    Failing->SetParent(this);
+    // Records the posted N in the order handled and answers with it.
+    App.RegisterCallBack("Test.Seq", [&App](TStringList& Params) {
+      std::string N = Params.Values("N");
+      {
+        std::lock_guard G(Seen().Lock);
+        Seen().MostInside = std::max(Seen().MostInside, ++Seen().Inside);
+        Seen().Params.push_back(N);
+      }
+      std::this_thread::yield();
+      App.CallBackResponse().AddJavaScriptToExecute("seq(" + N + ");");
+      std::lock_guard G(Seen().Lock);
+      --Seen().Inside;
+    });
     // Counts how many requests run inside at once.
     App.RegisterCallBack("Test.Slow", [](TStringList&) {
       {
@@ -445,6 +469,9 @@ TEST(ServerCommandLine, RefusesBadOptions) {
       {"--threads", "0"},   {"--session-timeout", "1.5"}, {"--max-sessions", "0"},
       {"--static", "/no/such/folder"},                     {"--verbose"},    {"extra"},
       {"--secure-cookie=yes"}, {"--provisional-timeout", "0"},
+      // The name goes into a cookie value and a proxy's pattern.
+      {"--instance", ""}, {"--instance", "a.b"}, {"--instance", "a;b"}, {"--instance", std::string(33, 'a')},
+      {"--trust-forwarded-proto=1"},
   };
   for (auto Args : Bad) {
     Args.insert(Args.begin(), "prog");
@@ -461,12 +488,15 @@ TEST(ServerCommandLine, RefusesBadOptions) {
 }
 
 TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
-  std::vector<std::string> Args{"prog", "--secure-cookie", "--provisional-timeout=7"};
+  std::vector<std::string> Args{"prog", "--secure-cookie", "--provisional-timeout=7", "--instance", "web-2_b",
+                                "--trust-forwarded-proto"};
   std::vector<char*> P;
   TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
   EXPECT_TRUE(S.OptionError().empty()) << S.OptionError();
   EXPECT_TRUE(S.Settings().SecureCookie);
   EXPECT_EQ(S.Settings().ProvisionalTimeout, 7s);
+  EXPECT_EQ(S.Settings().Instance, "web-2_b");
+  EXPECT_TRUE(S.Settings().TrustForwardedProto);
 }
 
 // ---------------------------------------------------------------------------
@@ -639,10 +669,12 @@ TEST_F(ServerTest, CookielessLoadsCannotLockNewVisitorsOut) {
   EXPECT_EQ(CallBack(Last, "IW_CallBack=Test.Echo&IW_Token=" + Last.Token).Status, 200);
   TReply Refused = Get("/");
   EXPECT_EQ(Refused.Status, 503);
-  EXPECT_NE(Refused.Body.find("too many sessions"), std::string::npos);
+  EXPECT_NE(Refused.Body.find("Too many sessions"), std::string::npos);
+  EXPECT_EQ(Refused.Header("content-type"), "text/html; charset=utf-8");
   EXPECT_EQ(Refused.Header("retry-after"), "60");
   EXPECT_FALSE(Refused.Has("set-cookie"));
   EXPECT_EQ(Get("/", Old.Cookie).Status, 200);
+  EXPECT_EQ(CallBack(Visitor, "IW_CallBack=Test.Echo&IW_Token=" + Visitor.Token).Status, 200);
   EXPECT_EQ(Server.SessionCount(), 3u);
 }
 
@@ -717,6 +749,38 @@ TEST_F(ServerTest, SecureCookieSetting) {
                                std::regex("tapkit_session=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Lax; Secure")));
 }
 
+// Behind a proxy each process answers only for cookies of its own name:
+// another's (or a plain key) is a new visitor's page and an ended
+// session's post.
+TEST_F(ServerTest, AnInstanceNamesItsCookiesAndKeepsToThem) {
+  Server.Settings().Instance = "one";
+  Start();
+  TReply First = Get("/");
+  ASSERT_TRUE(std::regex_match(First.Header("set-cookie"),
+                               std::regex("tapkit_session=one\\.[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Lax")))
+      << First.Header("set-cookie");
+  std::string Key = CookieOf(First).substr(std::string("tapkit_session=one.").size());
+  TPage P{"Cookie: " + CookieOf(First) + "\r\n", ""};
+  std::smatch M;
+  ASSERT_TRUE(std::regex_search(First.Body, M, std::regex("IW_Token\"[^>]*value=\"([0-9a-f]+)\"")));
+  P.Token = M[1];
+  EXPECT_FALSE(Get("/", P.Cookie).Has("set-cookie"));
+  EXPECT_EQ(CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200);
+  for (std::string Other : {"tapkit_session=" + Key, "tapkit_session=two." + Key, "tapkit_session=one" + Key,
+                            "tapkit_session=onex." + Key, std::string("tapkit_session=one.")}) {
+    TPage Stranger{"Cookie: " + Other + "\r\n", P.Token};
+    EXPECT_EQ(CallBack(Stranger, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 409) << Other;
+    EXPECT_TRUE(Get("/", Stranger.Cookie).Has("set-cookie")) << Other;
+  }
+  // Its own cookie is found among another process's.
+  TPage Both{"Cookie: tapkit_session=two." + Key + "; " + CookieOf(First) + "\r\n", P.Token};
+  EXPECT_EQ(CallBack(Both, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200);
+
+  Server.Stop();
+  Server.Settings().Instance = "not a name";
+  EXPECT_THROW(Server.Start(), Exception);
+}
+
 // ---------------------------------------------------------------------------
 // Posts
 
@@ -777,16 +841,103 @@ TEST_F(ServerTest, SubmitRedirectsToThePage) {
   EXPECT_EQ(Unknown.Status, 404);
 }
 
+// The log says where it failed, never what was posted; only that request
+// fails.
 TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
   Start();
   TPage P = OpenPage();
-  testing::internal::CaptureStderr();
-  TReply R = CallBack(P, "IW_CallBack=Test.Fail&IW_Token=" + P.Token);
-  std::string Log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(R.Status, 500);
-  EXPECT_EQ(R.Body, "internal error");
-  EXPECT_NE(Log.find("callback failed on purpose"), std::string::npos);
-  EXPECT_EQ(CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200);
+  TPage Other = OpenPage();
+  struct TCase {
+    std::string Path, Body;
+    std::vector<std::string> Logged;
+  } Cases[] = {
+      {"/$/callback", "IW_CallBack=Test.Fail&IW_Event=onClick&IW_Sender=GREETING&GREETING=hunter2",
+       {"control Greeting", "callback Test.Fail", "event onClick", "callback failed on purpose"}},
+      // An event name the log could not show as it is stays out of it.
+      {"/$/callback", "IW_CallBack=Test.Fail&IW_Event=on%0Ahunter2&IW_Sender=Nobody",
+       {"control (none)", "event (unnamed)"}},
+      // A reason that quotes what was posted shows where it was, not what.
+      {"/$/callback", "IW_CallBack=Test.Convert&IW_Event=onChange&Amount=hunter2",
+       {"callback Test.Convert", "event onChange", "'[posted]' is not a valid integer"}},
+      {"/$/submit", "IW_Action=FAILING&IW_ActionParam=hunter2&IW_Changed=GREETING&GREETING=hunter2",
+       {"control Failing", "submit", "submit failed on purpose"}},
+  };
+  for (const auto& C : Cases) {
+    testing::internal::CaptureStderr();
+    TClient Client(Port);
+    TReply R = Client.Request(PostText(C.Path, C.Body + "&IW_Token=" + P.Token, P.Cookie));
+    std::string Log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(R.Status, 500) << C.Body;
+    EXPECT_EQ(R.Body, "internal error");
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), '\n'), 1) << Log;
+    for (const std::string& Part : C.Logged) EXPECT_NE(Log.find(Part), std::string::npos) << Part << " in " << Log;
+    EXPECT_EQ(Log.find("hunter2"), std::string::npos) << Log;
+    EXPECT_EQ(CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200) << C.Body;
+  }
+  EXPECT_EQ(CallBack(Other, "IW_CallBack=Test.Echo&IW_Token=" + Other.Token).Status, 200);
+  ExpectServing();
+}
+
+// While one session's handler takes its time, another session's requests
+// are answered on the other thread.
+TEST_F(ServerTest, ASlowHandlerDoesNotStallOtherSessions) {
+  Server.Settings().Threads = 2;
+  Start();
+  TPage Slow = OpenPage(), Quick = OpenPage();
+  auto Held = std::async(std::launch::async, [&] { return CallBack(Slow, "IW_CallBack=Test.Hold&IW_Token=" + Slow.Token); });
+  {
+    std::unique_lock G(Seen().Lock);
+    ASSERT_TRUE(Seen().Changed.wait_for(G, 10s, [] { return Seen().Inside == 1; }));
+  }
+  EXPECT_EQ(CallBack(Quick, "IW_CallBack=Test.Echo&IW_Token=" + Quick.Token).Status, 200);
+  EXPECT_EQ(Get("/", Quick.Cookie).Status, 200);
+  {
+    std::lock_guard G(Seen().Lock);
+    EXPECT_FALSE(Seen().Released) << "the other session waited for the slow one";
+    Seen().Released = true;
+  }
+  Seen().Changed.notify_all();
+  EXPECT_EQ(Held.get().Status, 200);
+}
+
+// Posts of one session sent at once, pipelined on several connections:
+// each is answered, one at a time, and each connection's in the order sent.
+TEST_F(ServerTest, ManyPostsOfOneSessionAtOnceAreAnsweredInOrder) {
+  Server.Settings().Threads = 4;
+  Start();
+  TPage P = OpenPage();
+  constexpr int Connections = 6, Posts = 30;
+  std::vector<std::vector<int>> Answered(Connections);
+  std::vector<std::thread> Clients;
+  for (int C = 0; C < Connections; ++C)
+    Clients.emplace_back([&, C] {
+      TClient Client(Port);
+      std::string All;
+      for (int I = 0; I < Posts; ++I)
+        All += PostText("/$/callback", "IW_CallBack=Test.Seq&IW_Token=" + P.Token + "&N=" +
+                                           std::to_string(C * 1000 + I), P.Cookie);
+      Client.Send(All);
+      for (int I = 0; I < Posts; ++I) {
+        TReply R = Client.Read();
+        std::smatch M;
+        if (R.Status == 200 && std::regex_search(R.Body, M, std::regex("seq\\((\\d+)\\)")))
+          Answered[C].push_back(std::stoi(M[1]));
+      }
+    });
+  for (auto& T : Clients) T.join();
+  std::lock_guard G(Seen().Lock);
+  EXPECT_EQ(Seen().MostInside, 1);
+  std::vector<int> Handled;
+  for (const std::string& N : Seen().Params) Handled.push_back(std::stoi(N));
+  EXPECT_EQ(Handled.size(), size_t(Connections * Posts));
+  for (int C = 0; C < Connections; ++C) {
+    std::vector<int> Sent, Ran;
+    for (int I = 0; I < Posts; ++I) Sent.push_back(C * 1000 + I);
+    for (int N : Handled)
+      if (N / 1000 == C) Ran.push_back(N);
+    EXPECT_EQ(Answered[C], Sent) << "connection " << C;
+    EXPECT_EQ(Ran, Sent) << "connection " << C;
+  }
 }
 
 TEST_F(ServerTest, OneRequestOfASessionAtATimeSessionsInParallel) {

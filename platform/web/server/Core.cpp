@@ -27,6 +27,8 @@ TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFo
       IoStorage(std::make_unique<asio::io_context>(std::max(1, ASettings.Threads))),
       Io(*IoStorage) {
   RaiseFileLimit();
+  if (!Settings.Instance.empty() && !TIWServer::IsInstanceName(Settings.Instance))
+    throw Exception("instance name must be up to 32 letters, digits, '-' or '_': \"" + Settings.Instance + "\"");
   if (!Settings.StaticFolder.empty()) {
     std::error_code Ec;
     StaticRoot = fs::canonical(Settings.StaticFolder, Ec);

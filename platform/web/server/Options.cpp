@@ -21,6 +21,14 @@ int ParseNumber(std::string_view Option, std::string_view Text, long long Min, l
 
 }  // namespace
 
+bool TIWServer::IsInstanceName(std::string_view Name) {
+  if (Name.empty() || Name.size() > 32) return false;
+  for (char C : Name)
+    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' || C == '_'))
+      return false;
+  return true;
+}
+
 void TIWServer::ReadOptions(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     std::string_view Arg = argv[I];
@@ -57,8 +65,15 @@ void TIWServer::ReadOptions(int argc, char** argv) {
       FSettings.ProvisionalTimeout = std::chrono::seconds(ParseNumber(Name, Next(), 1, 24 * 3600));
     } else if (Name == "--max-sessions") {
       FSettings.MaxSessions = static_cast<size_t>(ParseNumber(Name, Next(), 1, 100000000));
+    } else if (Name == "--instance") {
+      std::string_view Instance = Next();
+      if (!IsInstanceName(Instance))
+        throw Exception("--instance: expected up to 32 letters, digits, '-' or '_', got \"" + std::string(Instance) + "\"");
+      FSettings.Instance = Instance;
     } else if (Name == "--secure-cookie" && !Inline) {
       FSettings.SecureCookie = true;
+    } else if (Name == "--trust-forwarded-proto" && !Inline) {
+      FSettings.TrustForwardedProto = true;
     } else {
       throw Exception("unknown option \"" + std::string(Arg) + "\" (see --help)");
     }
@@ -89,7 +104,10 @@ std::string TIWServer::Usage(std::string_view Program) {
          "  --max-sessions N       most sessions at a time (default " +
          std::to_string(D.MaxSessions) +
          ")\n"
+         "  --instance NAME        prefix this process's session cookies with NAME.\n"
+         "                         (for a proxy that keeps sessions on their process)\n"
          "  --secure-cookie        send the session cookie over TLS only\n"
+         "  --trust-forwarded-proto  take X-Forwarded-Proto from the proxy in front\n"
          "  --help                 show this text\n";
 }
 

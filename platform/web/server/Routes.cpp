@@ -34,6 +34,13 @@ std::span<const TSessionKey> TConnection::CookieKeys() {
     // Other sites of the same host may set a cookie of the same name for a
     // path of their own; each one is tried.
     httputil::ForEachCookieValue(It->value(), CookieName, [&](std::string_view Value) {
+      // Another process's session (behind the same proxy) is none of ours.
+      if (const std::string& Instance = FServer.Settings.Instance; !Instance.empty()) {
+        if (Value.size() <= Instance.size() || Value.substr(0, Instance.size()) != Instance ||
+            Value[Instance.size()] != '.')
+          return true;
+        Value.remove_prefix(Instance.size() + 1);
+      }
       if (TSessionKey::Parse(Value, FKeys[Count])) ++Count;
       return Count < FKeys.size();
     });
@@ -125,12 +132,26 @@ void TConnection::HandlePage() {
     return Write();
   }
   if (!Session) {
+    // A visitor's browser shows this, so it is a page of its own; the
+    // sessions already in the table go on.
+    static constexpr std::string_view Busy =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Busy</title></head>\n<body><p>Too many sessions; try again later.</p></body></html>\n";
+    FAnswer.SetStatus(bhttp::status::service_unavailable);
+    FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
     FAnswer.Set(bhttp::field::retry_after, "60");
-    return SendText(503, "too many sessions; try again later");
+    FAnswer.Set(bhttp::field::cache_control, "no-store");
+    FAnswer.SetBody(Busy);
+    FinishBody();
+    return Write();
   }
   if (Created) {
-    FSetCookie.reserve(CookieName.size() + Session->Id.size() + 48);
-    FSetCookie.append(CookieName).append("=").append(Session->Id).append("; Path=/; HttpOnly; SameSite=Lax");
+    const std::string& Instance = FServer.Settings.Instance;
+    FSetCookie.reserve(CookieName.size() + Instance.size() + Session->Id.size() + 48);
+    FSetCookie.append(CookieName).append("=");
+    if (!Instance.empty()) FSetCookie.append(Instance).append(".");
+    FSetCookie.append(Session->Id).append("; Path=/; HttpOnly; SameSite=Lax");
     if (FSecure || FServer.Settings.SecureCookie) FSetCookie.append("; Secure");
   }
   RunInSession(std::move(Session), [this](TSession& S) { SetPage(*S.App); });
