@@ -11,11 +11,13 @@
 //     moment a click() stands for);
 //   - the floor server (bench/floor: plain epoll, a fixed answer): its CPU
 //     per fetch from the same browser, and wrk's callbacks side by side
-//     with tapkit's, with 1, 2, 4 and 8 server threads.
+//     with tapkit's, with 1, 2, 4 and 8 server threads;
+//   - for the switch, the header's buttons and the footer's image on the
+//     browser tests' forms: click() and the touch end to the answer.
 // Usage: node bench/browser_tap.mjs [BUILD_DIR] [--taps N] [--seconds S]
 // Nothing here is asserted; figures move with the machine's load.
 import { spawnSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { launchBrowser, openPhone, startServer } from '../tests/browser/harness.mjs';
 
@@ -186,6 +188,54 @@ if (tapkitWrk.error || floorWrk.error) {
     await b.stop();
     rows.push([`events per second, ${threads} thread(s) (wrk, 16 sessions, 64 connections)`, (x.rate || 0).toFixed(0),
       `${(y.rate || 0).toFixed(0)} (floor server)`]);
+  }
+}
+
+// The other tapped controls, on the browser tests' forms: click() and the
+// touch end to the end of the callback each starts (its answer applied).
+const controls = [
+  ['switch', 'switch', '#ASYNCSWITCH .switch'], ['bars', 'header left button', '#HDRASYNC .leftButton'],
+  ['bars', 'header right button', '#HDRASYNC .rightButton'], ['bars', 'footer image', '#FTRASYNC img >> nth=-1'],
+];
+const testServer = join(build, 'tests', 'tapkit-test-server');
+if (existsSync(testServer)) {
+  const browser2 = await launchBrowser();
+  try {
+    for (const [form, name, selector] of controls) {
+      const app = await startServer({ binary: testServer, form });
+      const { page, context } = await openPhone(browser2, app.url);
+      const target = page.locator(selector);
+      await target.waitFor();
+      await page.evaluate(() => {
+        document.addEventListener('touchend', () => { window.touchEndAt = performance.now(); }, true);
+        // Once the click's handlers have queued their request, the queue's end.
+        document.addEventListener('click', () => queueMicrotask(() => IW.idle().then(() => window.answered(performance.now()))), true);
+      });
+      const answered = () => page.evaluate(() => new Promise((done) => { window.answered = done; }));
+      const box = await target.boundingBox();
+      const at = [{ x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+      const cdp = await context.newCDPSession(page);
+      const clicks = [], ends = [];
+      for (let i = 0; i < 20; i++) {
+        const click = await target.evaluate((el) => new Promise((done) => {
+          const start = performance.now();
+          window.answered = (at) => done(at - start);
+          el.click();
+        }));
+        clicks.push(click);
+        await new Promise((r) => setTimeout(r, 400));
+        const seen = answered();
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        ends.push((await seen) - (await page.evaluate(() => window.touchEndAt)));
+        await new Promise((r) => setTimeout(r, 400));
+      }
+      rows.push([`${name}: click() / touch end to answer, median`, `${ms(quantile(clicks, 0.5))} / ${ms(quantile(ends, 0.5))}`, '']);
+      await context.close();
+      await app.stop();
+    }
+  } finally {
+    await browser2.close();
   }
 }
 
