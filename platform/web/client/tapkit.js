@@ -169,6 +169,58 @@
     return false;
   }
 
+  // A tap's click comes from the browser's gesture, and Chromium then runs
+  // the page's network tasks behind a frame or more: the answer of a tap
+  // lands some 10-15 ms after that of a click. A tap on an element with a
+  // click handler gets its click from the touch end instead. Left to the
+  // browser: touches whose start someone else handled (the scroll script
+  // stops them), more than one finger, moves past a few pixels (a scroll or
+  // a drag), long presses, form fields, links and editable text.
+  var TAP_SLOP = 10, TAP_LONGEST = 500;
+  var tapStart = null;
+
+  function leftToBrowser(el) {
+    for (; el && el.nodeType === 1; el = el.parentNode) {
+      if (FIELD_TAGS[el.tagName] === 1 || el.tagName === "LABEL" || el.tagName === "OPTION" ||
+          el.isContentEditable || (el.tagName === "A" && el.hasAttribute("href"))) return true;
+      if (el.hasAttribute("onclick")) return false;
+    }
+    return true;
+  }
+
+  document.addEventListener("touchstart", function () { tapStart = null; }, { capture: true, passive: true });
+  document.addEventListener("touchstart", function (e) {
+    var t = e.changedTouches[0];
+    if (e.defaultPrevented || e.touches.length !== 1 || !t) return;
+    tapStart = { id: t.identifier, x: t.clientX, y: t.clientY, at: e.timeStamp, target: t.target };
+  }, { passive: true });
+  document.addEventListener("touchmove", function (e) {
+    var t = e.changedTouches[0];
+    if (tapStart && t && (Math.abs(t.clientX - tapStart.x) > TAP_SLOP || Math.abs(t.clientY - tapStart.y) > TAP_SLOP))
+      tapStart = null;
+  }, { capture: true, passive: true });
+  document.addEventListener("touchcancel", function () { tapStart = null; }, { capture: true, passive: true });
+  document.addEventListener("touchend", function (e) {
+    var start = tapStart, t = e.changedTouches[0], target;
+    tapStart = null;
+    if (!start || !t || t.identifier !== start.id || e.touches.length || e.defaultPrevented || !e.cancelable) return;
+    if (e.timeStamp - start.at > TAP_LONGEST) return;
+    target = start.target;
+    while (target && target.nodeType !== 1) target = target.parentNode;
+    if (!target || !target.isConnected || leftToBrowser(target)) return;
+    // No mouse events and no click of the browser's follow, so neither does
+    // the focus move their way: a field left by the tap must still blur
+    // (its change is what the callback posts).
+    e.preventDefault();
+    var active = document.activeElement, focusable = target.closest("[tabindex]");
+    if (focusable) focusable.focus();
+    else if (active && active !== document.body && !active.contains(target) && active.blur) active.blur();
+    target.dispatchEvent(new MouseEvent("click", {
+      bubbles: true, cancelable: true, view: window, detail: 1,
+      screenX: t.screenX, screenY: t.screenY, clientX: t.clientX, clientY: t.clientY
+    }));
+  }, { passive: false });
+
   window.addEventListener("pageshow", function (e) {
     if (e.persisted) submitting = false;
   });
