@@ -10,7 +10,7 @@ endif()
 
 if(TAPKIT_SANITIZE)
   set(TAPKIT_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
-      -fno-omit-frame-pointer -gline-tables-only)
+      -fno-omit-frame-pointer -g1)
   if(TAPKIT_BUILD_FUZZERS)
     list(APPEND TAPKIT_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
   endif()

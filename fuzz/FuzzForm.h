@@ -67,6 +67,39 @@ inline void Populate(TPersistent& O) {
   }
 }
 
+// Every event handler of Control, each showing or hiding its sender, so
+// that events run their handlers and callbacks send updates.
+inline void AssignHandlers(TIWCustomControl& Control) {
+  const auto Toggle = [](TObject* Sender, auto&&...) {
+    if (auto* C = dynamic_cast<TIWCustomControl*>(Sender)) C->SetVisible(!C->Visible());
+  };
+  const auto Assign = [&Toggle](auto&... Events) { ((Events = Toggle), ...); };
+  if (auto* C = dynamic_cast<TPEXIPhoneButton*>(&Control)) Assign(C->OnButtonClick, C->OnAsyncButtonClick);
+  if (auto* C = dynamic_cast<TPEXIPhoneEdit*>(&Control)) Assign(C->OnButtonClick, C->OnAsyncButtonClick);
+  if (auto* C = dynamic_cast<TPEXIPhoneOnOffButton*>(&Control)) Assign(C->OnButtonClick, C->OnAsyncButtonClick);
+  if (auto* C = dynamic_cast<TPEXIPhonePopup*>(&Control)) Assign(C->OnButtonClick, C->OnAsyncButtonClick);
+  if (auto* C = dynamic_cast<TPEXIPhoneFooter*>(&Control)) {
+    Assign(C->OnLeftImageClick, C->OnRightImageClick);
+    Assign(C->OnAsyncLeftImageClick, C->OnAsyncRightImageClick);
+  }
+  if (auto* C = dynamic_cast<TPEXIPhoneHeader*>(&Control)) {
+    Assign(C->OnLeftButtonClick, C->OnRightButtonClick);
+    Assign(C->OnAsyncLeftButtonClick, C->OnAsyncRightButtonClick);
+  }
+  if (auto* C = dynamic_cast<TPEXIPhoneList*>(&Control)) {
+    Assign(C->OnItemClick, C->OnImageClick);
+    Assign(C->OnAsyncItemClick, C->OnAsyncImageClick);
+    Assign(C->OnAsyncLoadExtraItems, C->OnAsyncExtraItemsLoaded);
+  }
+  if (auto* C = dynamic_cast<TPEXIPhoneMenu*>(&Control)) Assign(C->OnItemClick, C->OnAsyncItemClick);
+  if (auto* C = dynamic_cast<TPEXIPhoneSpinner*>(&Control)) Assign(C->OnAsyncScrolled);
+  if (auto* C = dynamic_cast<TPEXIPhoneGeolocation*>(&Control)) Assign(C->OnAsyncLocationRetrieved);
+  if (auto* C = dynamic_cast<TPEXIPhoneTrackbar*>(&Control)) {
+    Assign(C->OnEndDrag);
+    Assign(C->OnAsyncDrag, C->OnAsyncEndDrag, C->OnAsyncStartDrag);
+  }
+}
+
 // Makes the form's controls, named CONTROL1, CONTROL2, ... in the order of
 // ControlClasses(); the caller owns Form.
 inline std::vector<TIWCustomControl*> AddEveryControl(TIWAppForm& Form) {
@@ -81,6 +114,7 @@ inline std::vector<TIWCustomControl*> AddEveryControl(TIWAppForm& Form) {
     }
     Control->SetName("Control" + std::to_string(++Number));
     Populate(*Control);
+    AssignHandlers(*Control);
     Control->SetParent(&Form);
     Controls.push_back(Control);
   }
