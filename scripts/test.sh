@@ -13,8 +13,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
-# The sanitizer build holds the library and the unit tests only, built with
-# clang so that the fuzzers share its instrumented library.
+# The sanitizer build holds the library, the unit tests and the fuzzers
+# (no apps, benchmarks, browser or package tests), built with clang so that
+# the fuzzers and the tests share one instrumented library.
 san=${TAPKIT_SAN_BUILD_DIR:-build-san}
 cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
   -DTAPKIT_BUILD_FUZZERS=ON -DTAPKIT_BUILD_APPS=OFF -DTAPKIT_BUILD_BENCHMARKS=OFF
