@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing tapkit needs on Debian 12: the C++
 # toolchain and libraries, Chromium for the browser tests, Node.js for their
-# runner, nginx for the test of several processes behind it, and wrk for
-# load runs. Safe to run again; uses sudo when not root.
+# runner, nginx for the test of several processes behind it, wrk for load
+# runs, and clang with its sanitizer and libFuzzer runtimes
+# (libclang-rt-14-dev) and llvm's symbolizer for the sanitizer build. Safe
+# to run again; uses sudo when not root.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -11,6 +13,7 @@ packages=(
   libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium nginx wrk locales
+  clang libclang-rt-14-dev llvm
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -347,6 +347,8 @@ TEST(RtlComponent, NotificationHandlersMayDeleteOtherComponents) {
   EXPECT_EQ(Form.ComponentCount(), 2);
   EXPECT_EQ(CountHeard(*C, B, TOperation::opRemove), 1);
   EXPECT_EQ(Form.Components(1), C);
+  // Form ends after the locals the handler reads.
+  A->OnRemove = nullptr;
 }
 
 TEST(RtlComponent, NamesAreIdentifiersUniquePerOwner) {

@@ -1239,6 +1239,11 @@ TEST_F(ServerTest, StartRaisesTheFileLimitToTheHardLimit) {
 // A server out of descriptors sheds its oldest idle kept-alive connection
 // for each new client instead of leaving it waiting for a read timeout.
 TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
+#ifdef TAPKIT_SANITIZE
+  // The sanitizers' runtime opens descriptors of its own to check a pointer
+  // and reports a fault when there are none left.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   int Out[2];
   ASSERT_EQ(::pipe(Out), 0);
   pid_t Child = ::fork();
