@@ -286,6 +286,16 @@ void RequireScriptFile(TIWCompContext& AContext, std::string_view URL) {
   AContext.AddScriptFile(URL);
 }
 
+TLibraryScript::TLibraryScript(std::string_view ResourceName, std::string_view URL) : FURL(URL) {
+  QVOAddInternalFile(std::string(ResourceName), std::string(URL));
+}
+
+namespace {
+const TLibraryScript gScrollScript("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js");
+}  // namespace
+
+const TLibraryScript& ScrollScript() { return gScrollScript; }
+
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value) {
   TIWMarkupLanguageTag* Input = Tag.Contents().AddTag("INPUT");
   Input->AddStringParam("TYPE", "hidden");

@@ -165,6 +165,22 @@ bool IsPhoneBrowser(const TIWCompContext& AContext);
 // EInvalidCast is raised.
 void RequireScriptFile(TIWCompContext& AContext, std::string_view URL);
 
+// A script the library serves from its compiled-in resources. A unit keeps
+// one as a static object, so that the URL answers from the library's load
+// on, before any page asks for it; Require asks for it while rendering.
+class TLibraryScript {
+ public:
+  TLibraryScript(std::string_view ResourceName, std::string_view URL);
+  std::string_view URL() const { return FURL; }
+  void Require(TIWCompContext& AContext) const { RequireScriptFile(AContext, FURL); }
+
+ private:
+  std::string_view FURL;
+};
+
+// The touch scroll script, which the list and the scroll region share.
+const TLibraryScript& ScrollScript();
+
 // Adds the hidden value field: "TYPE" hidden, "NAME" H, "ID" H + "_INPUT"
 // and, when given, "VALUE".
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value = nullptr);

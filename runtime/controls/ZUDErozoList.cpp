@@ -21,13 +21,6 @@ const std::vector<std::string>& TPEXDeviceOrientationNames() {
 
 namespace {
 
-constexpr std::string_view ScrollScriptURL = "/js/QVOISCROLL.js";
-
-// The touch scroll script is served once per process; the scroll region's
-// unit registers the same pair, which is harmless.
-struct TScrollScriptFile {
-  TScrollScriptFile() { QVOAddInternalFile("IW_JS_QVOISCROLL", std::string(ScrollScriptURL)); }
-} gScrollScriptFile;
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneList::StaticClass()), true);
 
@@ -653,7 +646,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext) {
-  RequireScriptFile(AContext, ScrollScriptURL);
+  ScrollScript().Require(AContext);
   const std::string& H = HTMLName();
 
   TClickEvent Row;

@@ -11,12 +11,6 @@ namespace tapkit {
 
 namespace {
 
-// The touch scroll script, served once per process whichever of its users
-// (this unit or the list's) the library loads first.
-struct TScrollScriptFile {
-  TScrollScriptFile() { QVOAddInternalFile("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js"); }
-} gScrollScriptFile;
-
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneScrollRegion::StaticClass()), true);
 
 }  // namespace
@@ -49,7 +43,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& A
     Right = std::max(Right, Child->Left() + Child->Width());
   }
 
-  RequireScriptFile(AContext, "/js/QVOISCROLL.js");
+  ScrollScript().Require(AContext);
 
   const std::string& H = RegionName();
   const std::string& Loaded = Name();

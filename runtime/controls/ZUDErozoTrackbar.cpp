@@ -29,14 +29,11 @@ const TClass& TIPhoneTrackbarScriptEvents::StaticClass() {
 
 namespace {
 
-constexpr std::string_view kScriptURL = "/js/QVOTRACKBAR.js";
 // The thumb is 20 pixels wide with a 1 pixel border on each side.
 constexpr int kThumbExtent = 22;
 
-// The drag script, served from the library once per process.
-struct TTrackbarScriptFile {
-  TTrackbarScriptFile() { QVOAddInternalFile("IW_JS_QVOTRACKBAR", std::string(kScriptURL)); }
-} gTrackbarScriptFile;
+// The drag script.
+const TLibraryScript gTrackbarScript("IW_JS_QVOTRACKBAR", "/js/QVOTRACKBAR.js");
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneTrackbar::StaticClass()), true);
 
@@ -176,7 +173,7 @@ void TPEXIPhoneTrackbar::DoOnAsyncStartDrag(TStringList& EventParams) {
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& AContext) {
-  RequireScriptFile(AContext, kScriptURL);
+  gTrackbarScript.Require(AContext);
   const std::string& H = HTMLName();
   const int Px = PositionToPixels(FThumbPosition);
   const std::string Field = H + "_INPUT";
