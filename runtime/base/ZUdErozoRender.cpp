@@ -308,8 +308,8 @@ void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::strin
   if (Value) Input->AddStringParam("VALUE", *Value);
 }
 
-void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
-                              std::string_view Suffix, std::string_view Html) {
+void AppendElementGuard(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                        std::string_view Suffix) {
   if (Declare) Out.append("var ");
   Out.append(Var);
   Out.append(" = document.getElementById(\"");
@@ -317,7 +317,21 @@ void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Decla
   Out.append(Suffix);
   Out.append("\");\rif (");
   Out.append(Var);
-  Out.append("){\r  ");
+  Out.append("){\r");
+}
+
+void AppendGuardedVisibility(std::string& Out, std::string_view Var, std::string_view HTMLName,
+                             std::string_view Suffix, bool Visible) {
+  AppendElementGuard(Out, Var, true, HTMLName, Suffix);
+  Out.append("  ");
+  Out.append(Var);
+  Out.append(Visible ? ".style.visibility = \"\";\r}\r" : ".style.visibility = \"hidden\";\r}\r");
+}
+
+void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                              std::string_view Suffix, std::string_view Html) {
+  AppendElementGuard(Out, Var, Declare, HTMLName, Suffix);
+  Out.append("  ");
   Out.append(Var);
   Out.append(".innerHTML = \"");
   AppendJSStringEscape(Out, Html);
@@ -328,10 +342,27 @@ void AppendCaptionStatement(std::string& Out, std::string_view HTMLName, std::st
   AppendInnerHTMLStatement(Out, "el", true, HTMLName, "Caption", Caption);
 }
 
-void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible) {
+void AppendStyleStatement(std::string& Out, std::string_view Id, std::string_view Property, std::string_view Value) {
   Out.append("document.getElementById(\"");
-  Out.append(HTMLName);
-  Out.append(Visible ? "\").style.visibility = \"\";" : "\").style.visibility = \"hidden\";");
+  Out.append(Id);
+  Out.append("\").style.");
+  Out.append(Property);
+  Out.append(" = \"");
+  Out.append(Value);
+  Out.append("\";");
+}
+
+void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible) {
+  AppendStyleStatement(Out, HTMLName, "visibility", Visible ? "" : "hidden");
+}
+
+void AppendTransformStatement(std::string& Out, std::string_view Indent, std::string_view Element,
+                              std::string_view Translate) {
+  Out.append(Indent);
+  Out.append(Element);
+  Out.append(".style.webkitTransform = ");
+  Out.append(Translate);
+  Out.append(";\r");
 }
 
 std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomControl& Control,

@@ -185,15 +185,40 @@ const TLibraryScript& ScrollScript();
 // and, when given, "VALUE".
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value = nullptr);
 
-// Update statements. Html goes into a script string literal escaped as a
-// script string; the page still takes it as markup through innerHTML.
+// Update statements.
+// "[var ]Var = document.getElementById(\"H" Suffix "\");\rif (Var){\r": the
+// statements on the element and the closing "}\r" follow.
+void AppendElementGuard(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                        std::string_view Suffix);
+// The declared guard with "  Var.style.visibility = \"\" or \"hidden\";\r}\r".
+// Shown is "", as the framework writes it: "visible" would show the element
+// through a hidden container.
+void AppendGuardedVisibility(std::string& Out, std::string_view Var, std::string_view HTMLName,
+                             std::string_view Suffix, bool Visible);
+// Html goes into a script string literal escaped as a script string; the
+// page still takes it as markup through innerHTML.
 // [var ]Var = document.getElementById("H" Suffix); if (Var){ Var.innerHTML = "Html"; }
 void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
                               std::string_view Suffix, std::string_view Html);
 // The caption update: var el = ... H + "Caption".
 void AppendCaptionStatement(std::string& Out, std::string_view HTMLName, std::string_view Caption);
+// document.getElementById("Id").style.Property = "Value";
+void AppendStyleStatement(std::string& Out, std::string_view Id, std::string_view Property, std::string_view Value);
 // document.getElementById("H").style.visibility = "" or "hidden";
 void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible);
+
+// Offsets of a face that moves across the window, as script expressions for
+// translate3d: in place, or one window's width or height away.
+namespace windowoffset {
+inline constexpr std::string_view InPlace = "\"translate3d(0px, 0px, 0px)\"";
+inline constexpr std::string_view Right = "\"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\"";
+inline constexpr std::string_view Left = "\"translate3d(-\" + window.innerWidth + \"px, 0px, 0px)\"";
+inline constexpr std::string_view Above = "\"translate3d(0px, -\" + window.innerHeight + \"px, 0px)\"";
+inline constexpr std::string_view Below = "\"translate3d(0px, \" + window.innerHeight + \"px, 0px)\"";
+}  // namespace windowoffset
+// Indent + Element + ".style.webkitTransform = " + Translate + ";\r"
+void AppendTransformStatement(std::string& Out, std::string_view Indent, std::string_view Element,
+                              std::string_view Translate);
 
 // The asynchronous update: a "control" tag with "id" and "type" and the
 // common properties, and Build's statements queued in a CDATA section on

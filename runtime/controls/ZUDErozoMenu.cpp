@@ -421,19 +421,14 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneMenu::RenderAsync(TIWCompContext& AContext)
       const TIPhoneMenuItem& Item = *FItems->Items(i);
       const std::string I = IntToStr(i);
       const bool Selected = i == FSelectedIndex;
-      S.append("var iel = document.getElementById(\"");
-      S.append(H);
-      S.append("Ind");
-      S.append(I);
-      S.append("\");\rif (iel){\r  iel.innerHTML = \"\";\r  iel.innerHTML = \"");
+      AppendElementGuard(S, "iel", true, H, "Ind" + I);
+      S.append("  iel.innerHTML = \"\";\r  iel.innerHTML = \"");
       AppendJSStringEscape(S, Item.IndicatorCaption());
       S.append(Item.IndicatorVisible() ? "\";\r  iel.style.display = \"\";\r}\r"
                                        : "\";\r  iel.style.display = \"none\";\r}\r");
-      S.append("var el = document.getElementById(\"");
-      S.append(H);
-      S.append(I);
-      S.append(Selected ? "\");\rif (el){\r el.className = \"menuButtonSel\";\rel.childNodes[0].src = \""
-                        : "\");\rif (el){\r el.className = \"menuButton\";\rel.childNodes[0].src = \"");
+      AppendElementGuard(S, "el", true, H, I);
+      S.append(Selected ? " el.className = \"menuButtonSel\";\rel.childNodes[0].src = \""
+                        : " el.className = \"menuButton\";\rel.childNodes[0].src = \"");
       AppendJSStringEscape(S, Selected ? ShownSelectedImage(Item) : Item.Image());
       S.append("\";\r}\r");
     }

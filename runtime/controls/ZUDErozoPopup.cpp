@@ -693,13 +693,9 @@ std::unique_ptr<TIWXMLTag> TPEXIPhonePopup::RenderAsync(TIWCompContext& AContext
     // The body goes into a script string escaped as one (quotes,
     // backslashes, line breaks, "</"), so that any caption survives.
     AppendInnerHTMLStatement(S, "elc", true, H, "Container", RenderContent());
-    S.append("var el = ");
-    AppendById(S, H, "");
-    S.append(";\rif (el){\r  el.style.visibility = ");
     // Shown, the panel takes its container's visibility: a popup on a
     // hidden region of the page stays hidden with it.
-    S.append(FShowPopup ? "\"\"" : "\"hidden\"");
-    S.append(";\r}\r");
+    AppendGuardedVisibility(S, "el", H, "", FShowPopup);
     AppendJSVar(S);
     S.push_back('\r');
     if (FShowPopup) {
