@@ -296,6 +296,29 @@ const TLibraryScript gScrollScript("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js");
 
 const TLibraryScript& ScrollScript() { return gScrollScript; }
 
+void AppendScrollerStart(std::string& Out, std::string_view H) {
+  Out.append("\t");
+  Out.append(H);
+  Out.append("setHeight();\t\r\t");
+  Out.append(H);
+  Out.append("myScroll = new iScroll('");
+  Out.append(H);
+  Out.append("scroller', {desktopCompatibility:true});\r");
+}
+
+void AppendScrollerRefit(std::string& Out, std::string_view H) {
+  Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
+  Out.append(H);
+  Out.append("setHeight, false);\r");
+  Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
+  Out.append(H);
+  Out.append("setHeight(); if (");
+  Out.append(H);
+  Out.append("myScroll) ");
+  Out.append(H);
+  Out.append("myScroll.refresh(); }, false);\r");
+}
+
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value) {
   TIWMarkupLanguageTag* Input = Tag.Contents().AddTag("INPUT");
   Input->AddStringParam("TYPE", "hidden");

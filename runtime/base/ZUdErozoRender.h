@@ -181,6 +181,16 @@ class TLibraryScript {
 // The touch scroll script, which the list and the scroll region share.
 const TLibraryScript& ScrollScript();
 
+// The window listeners of a scroller named H (its page functions HsetHeight
+// and variable HmyScroll): the frame is fitted again on a turn, and on a
+// resize without one (bars that come and go, split screens, the keyboard),
+// which the orientation event alone misses; the scroller then takes the new
+// frame.
+void AppendScrollerRefit(std::string& Out, std::string_view H);
+// The lines of the loaded handler that fit the frame and start the scroller
+// on the element H + "scroller".
+void AppendScrollerStart(std::string& Out, std::string_view H);
+
 // Adds the hidden value field: "TYPE" hidden, "NAME" H, "ID" H + "_INPUT"
 // and, when given, "VALUE".
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value = nullptr);

@@ -428,13 +428,7 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
   Out.append(Name());
   Out.append("loaded() {\r");
   if (FScrollEnabled) {
-    Out.append("\t");
-    Out.append(H);
-    Out.append("setHeight();\t\r\t");
-    Out.append(H);
-    Out.append("myScroll = new iScroll('");
-    Out.append(H);
-    Out.append("scroller', {desktopCompatibility:true});\r");
+    AppendScrollerStart(Out, H);
   }
   Out.append("}\r");
 
@@ -450,21 +444,7 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
       Out.append("').style.height = wrapperH + \"px\";\r");
     }
     Out.append("}\r");
-    Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
-    Out.append(H);
-    Out.append("setHeight, false);\r");
-    // Where the window has orientation events, the line above hears no
-    // resize, yet today's phones resize the window without turning (bars
-    // that come and go, split screens, the keyboard): the list follows
-    // those too, and its scroller, which hears no resize either, takes
-    // the new frame.
-    Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
-    Out.append(H);
-    Out.append("setHeight(); if (");
-    Out.append(H);
-    Out.append("myScroll) ");
-    Out.append(H);
-    Out.append("myScroll.refresh(); }, false);\r");
+    AppendScrollerRefit(Out, H);
     Out.append("document.addEventListener('touchmove', function (e) { e.stopPropagation(); }, false);\r");
     Out.append("document.addEventListener('DOMContentLoaded', ");
     Out.append(Name());
