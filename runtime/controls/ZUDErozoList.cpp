@@ -253,16 +253,29 @@ void TPEXIPhoneList::DoRenderListItem(int ItemIndex, std::string& Caption, std::
   if (OnRenderListItem) OnRenderListItem(this, ItemIndex, Caption, Notes, Value, Image, Detail);
 }
 
+TPEXIPhoneList::TRowTexts TPEXIPhoneList::HookedTexts(int ItemIndex, bool Quoted) {
+  const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
+  TRowTexts T;
+  if (Quoted) {
+    T.Caption = QuoteEntities(Item.Caption());
+    T.Notes = QuoteEntities(Item.Notes());
+    T.Value = QuoteEntities(Item.Value());
+  } else {
+    T.Caption = Item.Caption();
+    T.Notes = Item.Notes();
+    T.Value = Item.Value();
+  }
+  T.Image = Item.Image();
+  T.Detail = Item.Detail();
+  DoRenderListItem(ItemIndex, T.Caption, T.Notes, T.Value, T.Image, T.Detail);
+  return T;
+}
+
 int TPEXIPhoneList::BarHeight() const { return tapkit::BarHeight(*this); }
 
 void TPEXIPhoneList::AppendRenderItem(std::string& Out, int ItemIndex) {
   const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
-  std::string Caption = QuoteEntities(Item.Caption());
-  std::string Notes = QuoteEntities(Item.Notes());
-  std::string Value = QuoteEntities(Item.Value());
-  std::string Image = Item.Image();
-  bool Detail = Item.Detail();
-  DoRenderListItem(ItemIndex, Caption, Notes, Value, Image, Detail);
+  auto [Caption, Notes, Value, Image, Detail] = HookedTexts(ItemIndex, true);
 
   const bool Selected = ItemIndex == FSelectedIndex;
   const TIPhoneListItemAppearance& A = *FItemAppearance;
@@ -585,9 +598,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
   for (int I = 0; I < N; ++I) {
     const TIPhoneListItem& Item = *FItems->Items(I);
     if (Item.Section()) {
-      std::string Caption = Item.Caption(), Notes = Item.Notes(), Value = Item.Value(), Image = Item.Image();
-      bool Detail = Item.Detail();
-      DoRenderListItem(I, Caption, Notes, Value, Image, Detail);
+      const std::string Caption = HookedTexts(I, false).Caption;
       if (!AfterSection && I > 0) Out.append("</ul><br>\r");
       Out.append("<div class=\"section\" id=\"");
       Out.append(H);
@@ -607,9 +618,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
     }
     if (OnRenderListItem) {
       // The hook sees every item once per pass, rows included.
-      std::string Caption = Item.Caption(), Notes = Item.Notes(), Value = Item.Value(), Image = Item.Image();
-      bool Detail = Item.Detail();
-      DoRenderListItem(I, Caption, Notes, Value, Image, Detail);
+      HookedTexts(I, false);
     }
     if (I == 0 || AfterSection) Out.append("<ul>\r");
     AfterSection = false;
@@ -689,12 +698,7 @@ void TPEXIPhoneList::Queue(const std::string& Script) const {
 void TPEXIPhoneList::AsyncItemUpdate(int ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= FItems->Count()) return;
   const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
-  std::string Caption = QuoteEntities(Item.Caption());
-  std::string Notes = QuoteEntities(Item.Notes());
-  std::string Value = QuoteEntities(Item.Value());
-  std::string Image = Item.Image();
-  bool Detail = Item.Detail();
-  DoRenderListItem(ItemIndex, Caption, Notes, Value, Image, Detail);
+  auto [Caption, Notes, Value, Image, Detail] = HookedTexts(ItemIndex, true);
 
   // The texts go into script strings; they stay markup through innerHTML.
   const auto Str = [](std::string& Out, std::string_view Text) { AppendJSStringEscape(Out, Text); };

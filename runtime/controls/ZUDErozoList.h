@@ -210,6 +210,14 @@ class TPEXIPhoneList : public TIWControl {
                                 std::string& Image, bool& Detail);
 
  private:
+  // An item's texts as OnRenderListItem leaves them; Quoted puts caption,
+  // notes and value through the row's entity quoting first.
+  struct TRowTexts {
+    std::string Caption, Notes, Value, Image;
+    bool Detail;
+  };
+  TRowTexts HookedTexts(int ItemIndex, bool Quoted);
+
   void AppendScript(std::string& Out, const std::string& RowAsync,
                     const std::string& RowServer, const std::string& ImageAsync, const std::string& ImageServer,
                     const std::string& ExtraAsync, bool ImageClick);
