@@ -53,11 +53,7 @@ const TClass& TPEXIPhoneGeolocation::StaticClass() {
   return C;
 }
 
-void TPEXIPhoneGeolocation::RetrieveLocation() {
-  TIWApplication* App = TIWApplication::Current();
-  if (!App) return;
-  App->CallBackResponse().AddJavaScriptToExecute(HTMLName() + "GetLocation();");
-}
+void TPEXIPhoneGeolocation::RetrieveLocation() { QueueCallBackStatement(HTMLName() + "GetLocation();"); }
 
 void TPEXIPhoneGeolocation::DoOnAsyncLocationRetrieved(TStringList& EventParams) {
   if (OnAsyncLocationRetrieved) OnAsyncLocationRetrieved(this, EventParams, FLocation, FLatitude, FLongitude);

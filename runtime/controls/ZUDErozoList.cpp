@@ -39,6 +39,21 @@ std::string QuoteEntities(std::string_view Text) {
   return Out;
 }
 
+// " el = document.getElementById(\"H" Index "\");\r" and its removal from
+// the page; a row already gone is left alone.
+void AppendRemoveRow(std::string& S, std::string_view H, int Index) {
+  S.append(" el = document.getElementById(\"");
+  S.append(H);
+  S.append(IntToStr(Index));
+  S.append(
+      "\");\r"
+      " if (el) {\r"
+      "   var root = el.parentNode;\r"
+      "   if (root)\r"
+      "     root.removeChild(el);\r"
+      "}\r");
+}
+
 // Every occurrence of What taken out, scanning once from the left.
 std::string RemoveAll(std::string_view Text, std::string_view What) {
   if (What.empty()) return std::string(Text);
@@ -691,10 +706,6 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext)
 // ---------------------------------------------------------------------------
 // Asynchronous operations
 
-void TPEXIPhoneList::Queue(const std::string& Script) const {
-  if (TIWApplication* App = TIWApplication::Current()) App->CallBackResponse().AddJavaScriptToExecute(Script);
-}
-
 void TPEXIPhoneList::AsyncItemUpdate(int ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= FItems->Count()) return;
   const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
@@ -760,7 +771,7 @@ void TPEXIPhoneList::AsyncItemUpdate(int ItemIndex) {
       "  alert(txt);\r"
       "  }\r"
       "]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
 }
 
 void TPEXIPhoneList::AsyncItemAdd() {
@@ -789,7 +800,7 @@ void TPEXIPhoneList::AsyncItemAdd() {
       "     el.appendChild(newel);\r"
       " }\r"
       "]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
   ++FCurrentItemCount;
   ToggleLoadExtraItems();
 }
@@ -806,18 +817,10 @@ void TPEXIPhoneList::AsyncItemRemove(int ItemIndex) {
   if (FCurrentItemCount > 0) --FCurrentItemCount;
   std::string S;
   S.reserve(192);
-  S.append("<![CDATA[ var el = document.getElementById(\"");
-  S.append(HTMLName());
-  S.append(IntToStr(ItemIndex));
-  S.append(
-      "\");\r"
-      " if (el) {\r"
-      "   var root = el.parentNode;\r"
-      "   if (root)\r"
-      "     root.removeChild(el);\r"
-      "}\r"
-      "]]>");
-  Queue(S);
+  S.append("<![CDATA[ var");
+  AppendRemoveRow(S, HTMLName(), ItemIndex);
+  S.append("]]>");
+  QueueCallBackStatement(S);
   ToggleLoadExtraItems();
 }
 
@@ -828,20 +831,9 @@ void TPEXIPhoneList::AsyncClear() {
   std::string S;
   S.reserve(16 + static_cast<size_t>(Count) * (110 + H.size()));
   S.append("<![CDATA[");
-  for (int I = 0; I < Count; ++I) {
-    S.append(" el = document.getElementById(\"");
-    S.append(H);
-    S.append(IntToStr(I));
-    S.append(
-        "\");\r"
-        " if (el) {\r"
-        "   var root = el.parentNode;\r"
-        "   if (root)\r"
-        "     root.removeChild(el);\r"
-        "}\r");
-  }
+  for (int I = 0; I < Count; ++I) AppendRemoveRow(S, H, I);
   S.append("]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
   FItems->Clear();
 }
 
@@ -859,12 +851,12 @@ void TPEXIPhoneList::ToggleLoadExtraItems() {
   S.append(FInitialItemCount > 0 && FCurrentItemCount < FItems->Count() ? "exel.style.display = \"\""
                                                                         : "exel.style.display = \"none\"");
   S.append(" }\r]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
 }
 
 void TPEXIPhoneList::ScrollToTop() {
   const std::string& H = HTMLName();
-  Queue(H + "myScroll.scrollToElement(\"#" + H + "0\", \"0s\");");
+  QueueCallBackStatement(H + "myScroll.scrollToElement(\"#" + H + "0\", \"0s\");");
 }
 
 std::unique_ptr<TIWXMLTag> TPEXIPhoneList::RenderAsync(TIWCompContext& AContext) {

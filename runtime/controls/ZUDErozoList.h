@@ -224,7 +224,6 @@ class TPEXIPhoneList : public TIWControl {
   void AppendStyle(std::string& Out, const TIWCompContext& AContext) const;
   void AppendRows(std::string& Out);
   void AppendRenderItem(std::string& Out, int ItemIndex);
-  void Queue(const std::string& Script) const;
 
   std::string FAsyncLoadCaption;
   int FAsyncLoadCount = 1;

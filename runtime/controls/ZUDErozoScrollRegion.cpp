@@ -29,11 +29,8 @@ const TClass& TPEXIPhoneScrollRegion::StaticClass() {
 }
 
 void TPEXIPhoneScrollRegion::ScrollToTop() {
-  TIWApplication* App = TIWApplication::Current();
-  if (!App) return;
   const std::string& H = RegionName();
-  App->CallBackResponse().AddJavaScriptToExecute(H + "myScroll.scrollToElement(\"#" + H +
-                                                 "scroller > span\", \"0s\");");
+  QueueCallBackStatement(H + "myScroll.scrollToElement(\"#" + H + "scroller > span\", \"0s\");");
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& AContext) {
