@@ -40,6 +40,12 @@ TClickSnippets ClickSnippets(const TIWCustomControl& Control, const TClickEvent&
   return S;
 }
 
+TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Control, const TClickEvent& Event,
+                              TIWApplication::TCallBack Method) {
+  RegisterControlCallBack(AContext, Control, Event.Method, std::move(Method));
+  return ClickSnippets(Control, Event);
+}
+
 void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
                              TIWApplication::TCallBack Method) {
   TIWApplication* App = AContext.GetWebApplication();

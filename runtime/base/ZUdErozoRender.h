@@ -56,6 +56,11 @@ struct TClickEvent {
 
 TClickSnippets ClickSnippets(const TIWCustomControl& Control, const TClickEvent& Event);
 
+// The snippets, with Method registered as the callback Event.Method names,
+// so that the name the page calls and the one registered cannot drift.
+TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Control, const TClickEvent& Event,
+                              TIWApplication::TCallBack Method);
+
 // Registers Method under HTMLName + "." + MethodName on the context's
 // application, owned by Control so that it goes when the control does.
 // Rendering registers again each time; that replaces the old entry.

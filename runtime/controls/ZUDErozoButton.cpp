@@ -107,9 +107,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Method = "DoOnAsyncButtonClick";
   Click.SubmitNextFile = true;
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   const bool On = Enabled();
   const TGlossyColors Colors = On ? NormalColors(FAppearance) : DisabledColors(FAppearance);

@@ -174,9 +174,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneEdit::RenderHTML(TIWCompContext& AContext)
   Click.HasServer = static_cast<bool>(OnButtonClick);
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Method = "DoOnAsyncButtonClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   AContext.AddToInitProc("if (" + H + "IWCL) {" + H + "IWCL.HookEvent(\"focus\"," + H + "Focus);" + H +
                          "IWCL.HookEvent(\"blur\"," + H + "Blur);" + "}" + H + "Render();" + H + "Keyup('" + H +

@@ -92,9 +92,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneGeolocation::RenderHTML(TIWCompContext& AC
   Event.HasAsync = static_cast<bool>(OnAsyncLocationRetrieved);
   Event.Method = "DoOnAsyncLocationRetrieved";
   Event.EventName = "onLocationRetrieved";
-  const TClickSnippets Snippets = ClickSnippets(*this, Event);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncLocationRetrieved",
-                          [this](TStringList& EventParams) { DoOnAsyncLocationRetrieved(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Event, [this](TStringList& EventParams) { DoOnAsyncLocationRetrieved(EventParams); });
 
   const TMapsSettings Maps = MapsSettings();
   std::string Out;

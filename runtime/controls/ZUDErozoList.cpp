@@ -658,7 +658,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext)
   Row.HasAsync = static_cast<bool>(OnAsyncItemClick);
   Row.Closing = submitvalue::Item;
   Row.Method = "DoOnAsyncItemClick";
-  const TClickSnippets RowSnippets = ClickSnippets(*this, Row);
+  const TClickSnippets RowSnippets = WireClickEvent(
+      AContext, *this, Row, [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
 
   TClickEvent Image;
   Image.HasServer = static_cast<bool>(OnImageClick);
@@ -666,21 +667,16 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext)
   Image.Closing = submitvalue::Image;
   Image.Method = "DoOnAsyncImageClick";
   Image.EventName = "onImageClick";
-  const TClickSnippets ImageSnippets = ClickSnippets(*this, Image);
+  const TClickSnippets ImageSnippets = WireClickEvent(
+      AContext, *this, Image, [this](TStringList& EventParams) { DoOnAsyncImageClick(EventParams); });
   const bool ImageClick = Image.HasServer || Image.HasAsync;
 
   TClickEvent Extra;
   Extra.HasAsync = static_cast<bool>(OnAsyncLoadExtraItems) || FAsyncLoadCount > 0;
   Extra.Method = "DoOnAsyncLoadExtraItems";
   Extra.EventName = "onLoadExtraItems";
-  const TClickSnippets ExtraSnippets = ClickSnippets(*this, Extra);
-
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncItemClick",
-                          [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncImageClick",
-                          [this](TStringList& EventParams) { DoOnAsyncImageClick(EventParams); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncLoadExtraItems",
-                          [this](TStringList& EventParams) { DoOnAsyncLoadExtraItems(EventParams); });
+  const TClickSnippets ExtraSnippets = WireClickEvent(
+      AContext, *this, Extra, [this](TStringList& EventParams) { DoOnAsyncLoadExtraItems(EventParams); });
 
   std::string Out;
   Out.reserve(8192 + static_cast<size_t>(FItems->Count()) * 200);

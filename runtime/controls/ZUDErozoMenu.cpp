@@ -210,9 +210,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Click.HasAsync = static_cast<bool>(OnAsyncItemClick);
   Click.Closing = submitvalue::Index;
   Click.Method = "DoOnAsyncItemClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncItemClick",
-                          [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
 
   std::string Out;
   Out.reserve(4096 + static_cast<size_t>(N) * 700);

@@ -182,9 +182,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Closing = submitvalue::CbState;
   Click.Method = "DoOnAsyncButtonClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   std::string Out;
   Out.reserve(4096 + FOnCaption.size() + FOffCaption.size());

@@ -558,9 +558,8 @@ void TPEXIPhonePopup::AppendScript(std::string& Out, TIWCompContext& AContext) {
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Closing = submitvalue::Index;
   Click.Method = "DoOnAsyncButtonClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   Out.append("<script>\r");
   AppendJSVar(Out);

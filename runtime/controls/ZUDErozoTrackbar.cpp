@@ -178,23 +178,21 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   const int Px = PositionToPixels(FThumbPosition);
   const std::string Field = H + "_INPUT";
 
-  const auto Snippets = [&](bool HasServer, bool HasAsync, std::string_view EventName, std::string_view Method) {
+  const auto Snippets = [&](bool HasServer, bool HasAsync, std::string_view EventName, std::string_view Method,
+                            TIWApplication::TCallBack CallBack) {
     TClickEvent E;
     E.HasServer = HasServer;
     E.HasAsync = HasAsync;
     E.EventName = EventName;
     E.Method = Method;
-    return ClickSnippets(*this, E);
+    return WireClickEvent(AContext, *this, E, std::move(CallBack));
   };
-  const TClickSnippets Drag = Snippets(false, static_cast<bool>(OnAsyncDrag), "onDrag", "DoOnAsyncDrag");
-  const TClickSnippets Start =
-      Snippets(false, static_cast<bool>(OnAsyncStartDrag), "onStartDrag", "DoOnAsyncStartDrag");
-  const TClickSnippets End =
-      Snippets(static_cast<bool>(OnEndDrag), static_cast<bool>(OnAsyncEndDrag), "onEndDrag", "DoOnAsyncEndDrag");
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncDrag", [this](TStringList& P) { DoOnAsyncDrag(P); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncEndDrag", [this](TStringList& P) { DoOnAsyncEndDrag(P); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncStartDrag",
-                          [this](TStringList& P) { DoOnAsyncStartDrag(P); });
+  const TClickSnippets Drag = Snippets(false, static_cast<bool>(OnAsyncDrag), "onDrag", "DoOnAsyncDrag",
+                                       [this](TStringList& P) { DoOnAsyncDrag(P); });
+  const TClickSnippets Start = Snippets(false, static_cast<bool>(OnAsyncStartDrag), "onStartDrag",
+                                        "DoOnAsyncStartDrag", [this](TStringList& P) { DoOnAsyncStartDrag(P); });
+  const TClickSnippets End = Snippets(static_cast<bool>(OnEndDrag), static_cast<bool>(OnAsyncEndDrag), "onEndDrag",
+                                      "DoOnAsyncEndDrag", [this](TStringList& P) { DoOnAsyncEndDrag(P); });
 
   const TIPhoneTrackbarAppearance& A = FAppearance;
   const std::string Label = FShowValue ? LabelText() : std::string();
