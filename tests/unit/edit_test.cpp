@@ -14,7 +14,10 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -50,8 +53,6 @@ class Edit : public ::testing::Test {
     if (End == std::string::npos) End = T.find("\r  // --></script>", At);
     return T.substr(At, End - At + 1);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -12,11 +12,12 @@
 #include "controls/ZUDErozoFooter.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
-
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 class Footer : public ::testing::Test {
  protected:

@@ -15,8 +15,10 @@
 #include "web/Application.h"
 
 #include "TestLocale.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -42,8 +44,6 @@ class Geolocation : public ::testing::Test {
     const std::string* Text = Tag->Contents().TextAt(0);
     return Text ? *Text : std::string();
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   const TMapsSettings Saved = MapsSettings();
   TIWApplication App{"s", "t"};

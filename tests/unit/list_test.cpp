@@ -17,12 +17,12 @@
 #include "web/Application.h"
 
 #include "TestPaint.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
-
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 std::string Between(const std::string& Text, const std::string& From, const std::string& To) {
   const size_t A = Text.find(From);

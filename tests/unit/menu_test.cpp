@@ -16,7 +16,10 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -78,8 +81,6 @@ class Menu : public ::testing::Test {
     EXPECT_EQ(App.CallBackResponse().Scripts().size(), 1u);
     return App.CallBackResponse().Scripts().empty() ? std::string() : App.CallBackResponse().Scripts()[0];
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -10,7 +10,10 @@
 #include "controls/ZUDErozoPageFlip.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -36,8 +39,6 @@ class PageFlip : public ::testing::Test {
     const std::string* Text = Tag->Contents().TextAt(0);
     return Text ? *Text : std::string();
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

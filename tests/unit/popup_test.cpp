@@ -13,7 +13,10 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -40,8 +43,6 @@ class Popup : public ::testing::Test {
   void AddButtons(std::initializer_list<const char*> Captions) {
     for (const char* C : Captions) P->Buttons().Add()->SetCaption(C);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

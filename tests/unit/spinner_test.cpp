@@ -16,7 +16,10 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -70,8 +73,6 @@ class Spinner : public ::testing::Test {
     const TDateParts P = DecodeDateTime(S->Time());
     return std::to_string(P.Hour) + ":" + std::to_string(P.Minute) + ":" + std::to_string(P.Second);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

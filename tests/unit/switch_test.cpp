@@ -17,8 +17,10 @@
 #include "web/Application.h"
 
 #include "TestPaint.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -51,8 +53,6 @@ class Switch : public ::testing::Test {
     return "processAjaxEvent('onClick', " + S->HTMLControlImplementation().GetIWCLName() +
            ",'SWITCH1.DoOnAsyncButtonClick',true, null, true);";
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;
