@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+  idle, launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 const DESKTOP_CHROME =
@@ -29,7 +29,6 @@ const log = async (page) => {
   const text = (await page.locator('#LOG').textContent()).trim();
   return text ? text.split(' | ') : [];
 };
-const idle = (page) => page.evaluate(() => IW.idle());
 
 // Taps and waits for the page that the submit brings back.
 async function tapAndSubmit(page, locator) {

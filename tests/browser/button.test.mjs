@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
+  idle, launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 const DESKTOP_CHROME =
@@ -32,7 +32,6 @@ after(async () => {
 const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
 
 const logLines = (page) => page.locator('#LOG .logline').allTextContents();
-const idle = (page) => page.evaluate(() => IW.idle());
 const style = (locator, prop) => locator.evaluate((el, p) => getComputedStyle(el).getPropertyValue(p), prop);
 
 // The painted color at a page point, read back from a screenshot. The clip

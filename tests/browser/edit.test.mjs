@@ -6,7 +6,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, turnToPage, withPhone as runOnPhone,
+  idle, launchBrowser, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap, turnToPage,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -21,12 +22,6 @@ after(async () => {
 });
 
 const withPhone = (fn) => runOnPhone(browser, server.url, fn);
-const idle = (page) => page.evaluate(() => IW.idle());
-
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
 const button = (page, name) => page.locator(`#${name}BtnCanvas`);
 const buttonShown = (page, name) => page.evaluate((n) => getComputedStyle(document.getElementById(`${n}BtnCanvas`)).visibility, name);

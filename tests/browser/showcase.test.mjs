@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
+  firstLog, idle, launchBrowser, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -21,8 +21,6 @@ after(async () => {
 // A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
 const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
 
-const idle = (page) => page.evaluate(() => IW.idle());
-const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
 const visibility = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility);
 const serverState = (page, name) => page.locator(`#STATE_${name}`).textContent();
 

@@ -7,7 +7,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, recordEvents, screenshot, startServer, tap, touchDrag, withPhone as runOnPhone,
+  launchBrowser, line, recordEvents, screenshot, serverLog, startServer, tap, touchDrag,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -23,11 +24,6 @@ after(async () => {
 
 const withPhone = (fn) => runOnPhone(browser, server.url, fn);
 const CELL = 44;
-
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
 // Where wheel `slot` of spinner `name` sits and how far it has turned.
 function wheels(page, name) {

@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+  idle, launchBrowser, recordEvents, screenshot, serverLog, startServer, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -36,12 +36,7 @@ async function holdRequests(page, path) {
 }
 
 // What the server received, as the form's LOG label shows it.
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
-const idle = (page) => page.evaluate(() => IW.idle());
 const sw = (page, name) => page.locator(`#${name} .switch`);
 const state = (page, name) => page.evaluate((n) => ({
   className: document.querySelector(`#${n} .switch`).className,

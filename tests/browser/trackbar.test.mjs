@@ -7,8 +7,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, recordEvents, screenshot, showcaseBinary, startServer, touchDrag, turnToPage,
-  withPhone as runOnPhone,
+  idle, launchBrowser, line, recordEvents, screenshot, serverLog, showcaseBinary, startServer, touchDrag,
+  turnToPage, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -23,13 +23,8 @@ after(async () => {
 });
 
 const withPhone = (fn) => runOnPhone(browser, server.url, fn);
-const idle = (page) => page.evaluate(() => IW.idle());
 
 // What the server received, as the form's LOG label shows it.
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
 // The page's view of one trackbar: thumb offset, fill width, field, label.
 const state = (page, name) => page.evaluate((n) => {
