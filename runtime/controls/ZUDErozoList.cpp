@@ -378,7 +378,7 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
     Out.append("selcaption = box;\r      box.className = \"");
     Out.append(To.Caption);
     Out.append("\";\r      for (var j = 0; j < box.childNodes.length; j++) {\r        var part = box.childNodes[j];\r");
-    const auto Part = [&](std::string_view Var, std::string_view FromClass, std::string_view ToClass) {
+    const auto Piece = [&](std::string_view Var, std::string_view FromClass, std::string_view ToClass) {
       Out.append("        if (part.className == \"");
       Out.append(FromClass);
       Out.append("\") {\r          ");
@@ -388,8 +388,8 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
       Out.append(ToClass);
       Out.append("\";\r        }\r");
     };
-    Part("selnotes", From.Notes, To.Notes);
-    Part("selvalue", From.Value, To.Value);
+    Piece("selnotes", From.Notes, To.Notes);
+    Piece("selvalue", From.Value, To.Value);
     Out.append("        if (part.className == \"chevron\") {\r          ");
     Out.append(H);
     Out.append("seldetail = part;\r          part.style.color = \"");

@@ -56,8 +56,7 @@ class TIPhoneListItem : public TCollectionItem {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Caption, Notes and Value go into the page as they stand, markup and all
-  // (double quotes become &quot; in rows): use HTMLEncode for user text.
+  // Goes into the page as it stands (a row turns " into &quot;): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   TStringList& Data() { return *FData; }
@@ -70,12 +69,14 @@ class TIPhoneListItem : public TCollectionItem {
   void SetImage(const std::string& Value) { FImage = Value; }
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
+  // Goes into the page as it stands (a row turns " into &quot;): HTMLEncode user text.
   const std::string& Notes() const { return FNotes; }
   void SetNotes(const std::string& Value);
   bool Section() const { return FSection; }
   void SetSection(bool Value) { FSection = Value; }
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
+  // Goes into the page as it stands (a row turns " into &quot;): HTMLEncode user text.
   const std::string& Value() const { return FValue; }
   void SetValue(const std::string& Value);
 
@@ -150,6 +151,7 @@ class TPEXIPhoneList : public TIWControl {
   const TIPhoneListItems& Items() const { return *FItems; }
   TPEXListType ListType() const { return FListType; }
   void SetListType(TPEXListType Value) { FListType = Value; }
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneListScriptEvents& ScriptEvents() { return *FScriptEvents; }
   const TIPhoneListScriptEvents& ScriptEvents() const { return *FScriptEvents; }
   // -1 is none; values below -1 are ignored, there is no upper bound.

@@ -145,6 +145,7 @@ class TPEXIPhoneSpinner : public TIWControl {
   void SetMode(TPEXSpinnerMode Value);
   TPEXMonthFormat MonthFormat() const { return FMonthFormat; }
   void SetMonthFormat(TPEXMonthFormat Value);
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneSpinnerScriptEvents& ScriptEvents() { return FScriptEvents; }
   const TIPhoneSpinnerScriptEvents& ScriptEvents() const { return FScriptEvents; }
   TIPhoneSpinnerSlots& Slots() { return FSlots; }
