@@ -2,6 +2,7 @@
 // headless Chromium with a phone's touch screen and user agent, touch
 // gestures, console errors and screenshots.
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, dirname, join, resolve } from 'node:path';
@@ -221,6 +222,22 @@ export async function serverLog(page) {
 
 // The newest line of the showcase's event log.
 export const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
+
+// One browser and one server (startServer's options) for all the tests of
+// a file: started before them, stopped after them. The fields are set once
+// the file's tests run.
+export function browserAndServer(options) {
+  const fixture = { browser: null, server: null };
+  before(async () => {
+    fixture.browser = await launchBrowser();
+    fixture.server = await startServer(options);
+  });
+  after(async () => {
+    await fixture.server?.stop();
+    await fixture.browser?.close();
+  });
+  return fixture;
+}
 
 // Turns the showcase's pages with the footer's "next" arrow until the page
 // region (its id, such as EDITPAGE) shows.

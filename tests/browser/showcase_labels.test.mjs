@@ -2,30 +2,21 @@
 // phone: links a finger reaches and a button that moves them elsewhere; a
 // button that asks where the phone is and shows it, with the maps service
 // unreachable or stood in for by a route (nothing leaves the machine).
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHONE, collectConsoleErrors, firstLog, idle, launchBrowser, screenshot, showcaseBinary, startServer, tap,
-  turnToPage, visible,
+  PHONE, browserAndServer, collectConsoleErrors, firstLog, idle, screenshot, showcaseBinary, tap, turnToPage,
+  visible,
 } from './harness.mjs';
 
 const SYDNEY = { latitude: -33.8568, longitude: 151.2153 };
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ binary: showcaseBinary() });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ binary: showcaseBinary() });
 
 // A phone at SYDNEY (when permitted); maps answers the maps script's
 // requests: a script text, or null for a service that cannot be reached.
 async function withPhone(fn, { permitted = true, maps = null } = {}) {
-  const context = await browser.newContext({
+  const context = await fixture.browser.newContext({
     ...PHONE, geolocation: SYDNEY, permissions: permitted ? ['geolocation'] : [],
   });
   await context.route((url) => url.pathname.startsWith('/maps/api/js'), (route) => (maps === null
@@ -34,7 +25,7 @@ async function withPhone(fn, { permitted = true, maps = null } = {}) {
   const page = await context.newPage();
   const errors = collectConsoleErrors(page);
   try {
-    await page.goto(server.url);
+    await page.goto(fixture.server.url);
     await fn({ page, context });
     assert.deepEqual(errors, []);
   } finally {

@@ -2,25 +2,16 @@
 // footer's pages to the date and time pickers and to the custom wheels,
 // turn wheels with the finger, and read the server's Date, Time and
 // selections that the page shows after each stop.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  firstLog, idle, launchBrowser, line, screenshot, showcaseBinary, startServer, tap, touchDrag, turnToPage,
-  visible, withPhone as runOnPhone,
+  browserAndServer, firstLog, idle, line, screenshot, showcaseBinary, tap, touchDrag, turnToPage, visible,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ binary: showcaseBinary() });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ binary: showcaseBinary() });
 
-const withPhone = (fn) => runOnPhone(browser, server.url, fn);
+const withPhone = (fn) => runOnPhone(fixture.browser, fixture.server.url, fn);
 const state = (page, name) => page.locator(`#STATE_${name}`).textContent();
 
 // A slow drag by dy pixels on wheel `slot` of spinner `name`, then the stop's answer.
