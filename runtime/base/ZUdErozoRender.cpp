@@ -143,6 +143,12 @@ void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To) {
   Out.append("))");
 }
 
+void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color, std::string_view Tail) {
+  Out.append(Head);
+  AppendColorToRGBString(Out, Color);
+  Out.append(Tail);
+}
+
 void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser) {
   Out.append(Font.FontToStringStyle(Browser, nullptr));
   Out.append("\r font-size: ");

@@ -104,6 +104,10 @@ void AppendGlossyBackground(std::string& Out, const TGlossyColors& C, std::strin
 // "-webkit-gradient(linear, left top, left bottom, from(c1), to(c2))", the bars' form.
 void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To);
 
+// Head + the color's rgb text + Tail: a declaration line such as
+// " color: rgb(...);\r".
+void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color, std::string_view Tail = ";\r");
+
 // The font's framework text, "\r", then " font-size: " + Size + "px;\r".
 void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser);
 

@@ -135,9 +135,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   AppendButtonBorders(Out, Top, Sides, Bottom);
   // Font.Color in both states: the disabled font's own color comes with
   // its font text below.
-  Out.append(" color: ");
-  AppendColorToRGBString(Out, FFont.Color());
-  Out.append(";\r");
+  AppendColorLine(Out, " color: ", FFont.Color());
   TButtonFace Face;
   Face.Font = On ? &FFont : &FDisabledFont;
   Face.Browser = ContextBrowser(AContext);

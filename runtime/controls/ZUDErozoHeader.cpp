@@ -252,9 +252,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContex
   Out.append(IntToStr(ButtonHeight));
   Out.append("px;\r cursor: pointer;\r");
   AppendButtonBorders(Out, RA.BorderTopColor(), RA.BorderLeftRightColor(), RA.BorderBottomColor());
-  Out.append(" color: ");
-  AppendColorToRGBString(Out, R.Font().Color());
-  Out.append(";\r");
+  AppendColorLine(Out, " color: ", R.Font().Color());
   TButtonFace RightFace;
   RightFace.Font = &R.Font();
   RightFace.Browser = Browser;

@@ -80,12 +80,6 @@ void AppendMargins(std::string& Out, const TIWMargins& M) {
   Out.append("px;\r");
 }
 
-void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color) {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(";\r");
-}
-
 void AppendGradientLine(std::string& Out, std::string_view Head, TIWColor From, TIWColor To) {
   Out.append(Head);
   AppendBarGradient(Out, From, To);

@@ -190,12 +190,6 @@ void AppendArrowRule(std::string& Out, const std::string& H, std::string_view Pr
   Out.append(";\r}\r");
 }
 
-void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color) {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(";\r");
-}
-
 // The placement of the panel next to the position control, by arrow:
 // an arrow on the top edge puts the panel below the control, on the
 // bottom edge above it, on the left edge to its right, on the right edge

@@ -54,12 +54,6 @@ void AppendRuleHead(std::string& Out, std::string_view Before, std::string_view 
   Out.append(" {\r");
 }
 
-void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color, std::string_view Tail = ";\r") {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(Tail);
-}
-
 // "-webkit-gradient(linear, left top ,left bottom, from(a), color-stop(.5, b), color-stop(.95, c), to(d))"
 void AppendTrackGradient(std::string& Out, TIWColor A, TIWColor B, TIWColor C, TIWColor D) {
   AppendColorLine(Out, "-webkit-gradient(linear, left top ,left bottom, from(", A, "), color-stop(.5, ");
