@@ -15,6 +15,7 @@
 using namespace tapkit;
 using testtext::ChromeUA;
 using testtext::Has;
+using testtext::LeadingText;
 using testtext::PhoneUA;
 
 namespace {
@@ -36,8 +37,7 @@ class Button : public ::testing::Test {
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Params().Count(), 0);
     EXPECT_EQ(Tag->Contents().Count(), 1);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   TIWApplication App{"s", "t"};

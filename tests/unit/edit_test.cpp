@@ -18,6 +18,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -33,8 +34,7 @@ class Edit : public ::testing::Test {
     std::unique_ptr<TIWHTMLTag> Tag = E->RenderHTML(Context);
     EXPECT_EQ(Tag->Tag(), "SPAN");
     EXPECT_EQ(Tag->Contents().Count(), 1);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   // The input element's start tag.

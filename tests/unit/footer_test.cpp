@@ -16,6 +16,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -29,8 +30,7 @@ class Footer : public ::testing::Test {
   std::unique_ptr<TIWHTMLTag> RenderTag() { return F->RenderHTML(Context); }
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = RenderTag();
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   std::string Ajax(const std::string& Method) const {
     return "processAjaxEvent('onClick', " + F->HTMLControlImplementation().GetIWCLName() + ",'FOOTER1." + Method +

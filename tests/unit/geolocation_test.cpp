@@ -19,6 +19,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -41,8 +42,7 @@ class Geolocation : public ::testing::Test {
     if (Input) {
       EXPECT_EQ(Input->Render(), "<INPUT TYPE=\"hidden\" NAME=\"GEO1\" ID=\"GEO1_INPUT\">");
     }
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   const TMapsSettings Saved = MapsSettings();

@@ -18,6 +18,7 @@
 using namespace tapkit;
 using testtext::ChromeUA;
 using testtext::Has;
+using testtext::LeadingText;
 using testtext::PhoneUA;
 
 namespace {
@@ -35,8 +36,7 @@ class Header : public ::testing::Test {
   std::unique_ptr<TIWHTMLTag> RenderTag() { return B->RenderHTML(Context); }
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = RenderTag();
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   std::string Ajax(const std::string& Method) const {
     return "processAjaxEvent('onClick', " + B->HTMLControlImplementation().GetIWCLName() + ",'HEADER1." + Method +

@@ -21,6 +21,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -67,8 +68,7 @@ class List : public ::testing::Test {
   }
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = L->RenderHTML(Context);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   // What follows the style block: the scroller and its rows.
   std::string Rows() {

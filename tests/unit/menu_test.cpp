@@ -20,6 +20,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -56,8 +57,7 @@ class Menu : public ::testing::Test {
                 (std::vector<std::pair<std::string, std::string>>{
                     {"TYPE", "hidden"}, {"NAME", "MENU1"}, {"ID", "MENU1_INPUT"}}));
     }
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   std::string FontText(const TIWFont& F) const {

@@ -14,6 +14,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -36,8 +37,7 @@ class PageFlip : public ::testing::Test {
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = F->RenderHTML(Context);
     EXPECT_EQ(Tag->Tag(), "DIV");
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   TIWApplication App{"s", "t"};

@@ -17,6 +17,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -31,8 +32,7 @@ class Popup : public ::testing::Test {
     Page.Clear();
     std::unique_ptr<TIWHTMLTag> Tag = P->RenderHTML(Context);
     LastTag = std::move(Tag);
-    const std::string* Text = LastTag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*LastTag);
   }
   // The body between the container's opening and its end.
   std::string Body() {

@@ -20,6 +20,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -43,8 +44,7 @@ class Spinner : public ::testing::Test {
     std::unique_ptr<TIWHTMLTag> Tag = S->RenderHTML(Context);
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Contents().Count(), 2);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   // The selected index of every wheel.

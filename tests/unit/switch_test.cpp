@@ -21,6 +21,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -41,8 +42,7 @@ class Switch : public ::testing::Test {
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Params().Count(), 0);
     EXPECT_EQ(Tag->Contents().Count(), 2);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   std::string FontText(const TIWFont& F) const {

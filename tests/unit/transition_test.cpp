@@ -15,6 +15,7 @@
 
 using namespace tapkit;
 using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -36,8 +37,7 @@ class Transition : public ::testing::Test {
 
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = T->RenderHTML(Context);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   std::string Cards() {
     const std::string S = Render();
