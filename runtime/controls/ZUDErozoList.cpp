@@ -182,16 +182,11 @@ void TIPhoneListItem::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneListItems
 
-TIPhoneListItems::TIPhoneListItems(TPEXIPhoneList* AOwner) : TOwnedCollection(AOwner), FList(AOwner) {}
+TIPhoneListItems::TIPhoneListItems(TPEXIPhoneList* AOwner) : TControlItems(AOwner, AOwner), FList(AOwner) {}
 
 const TClass& TIPhoneListItems::StaticClass() {
   static const TClass C("TIPhoneListItems", &TCollection::StaticClass());
   return C;
-}
-
-void TIPhoneListItems::Update(TCollectionItem* Item) {
-  TOwnedCollection::Update(Item);
-  if (FList) FList->Invalidate();
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "rtl/DateUtils.h"
 #include "web/Application.h"
 #include "web/Controls.h"
@@ -102,7 +103,7 @@ class TIPhoneListItem : public TCollectionItem {
   std::string FValue;
 };
 
-class TIPhoneListItems : public TOwnedCollection<TIPhoneListItem> {
+class TIPhoneListItems : public TControlItems<TIPhoneListItem> {
  public:
   explicit TIPhoneListItems(TPEXIPhoneList* AOwner);
 
@@ -110,10 +111,6 @@ class TIPhoneListItems : public TOwnedCollection<TIPhoneListItem> {
   const TClass& ClassType() const override { return StaticClass(); }
 
   TPEXIPhoneList* GetOwner() const { return FList; }
-
- protected:
-  // Every change of the rows repaints the list.
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhoneList* FList;

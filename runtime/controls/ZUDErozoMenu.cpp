@@ -106,16 +106,11 @@ void TIPhoneMenuItem::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneMenuItems
 
-TIPhoneMenuItems::TIPhoneMenuItems(TPEXIPhoneMenu* AOwner) : TOwnedCollection<TIPhoneMenuItem>(AOwner), FMenu(AOwner) {}
+TIPhoneMenuItems::TIPhoneMenuItems(TPEXIPhoneMenu* AOwner) : TControlItems(AOwner, AOwner), FMenu(AOwner) {}
 
 const TClass& TIPhoneMenuItems::StaticClass() {
   static const TClass C("TIPhoneMenuItems", &TCollection::StaticClass());
   return C;
-}
-
-void TIPhoneMenuItems::Update(TCollectionItem* Item) {
-  TOwnedCollection<TIPhoneMenuItem>::Update(Item);
-  if (FMenu) FMenu->Invalidate();
 }
 
 // ---------------------------------------------------------------------------

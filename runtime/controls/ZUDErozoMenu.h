@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "web/Application.h"
 #include "web/Controls.h"
 
@@ -77,7 +78,7 @@ class TIPhoneMenuItem : public TCollectionItem {
   int FTag = 0;
 };
 
-class TIPhoneMenuItems : public TOwnedCollection<TIPhoneMenuItem> {
+class TIPhoneMenuItems : public TControlItems<TIPhoneMenuItem> {
  public:
   explicit TIPhoneMenuItems(TPEXIPhoneMenu* AOwner);
 
@@ -85,9 +86,6 @@ class TIPhoneMenuItems : public TOwnedCollection<TIPhoneMenuItem> {
   const TClass& ClassType() const override { return StaticClass(); }
 
   TPEXIPhoneMenu* Menu() const { return FMenu; }
-
- protected:
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhoneMenu* FMenu;

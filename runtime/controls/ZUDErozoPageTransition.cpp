@@ -57,13 +57,7 @@ void TIPhoneRegion::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneRegions
 
-TIPhoneRegions::TIPhoneRegions(TPEXIPhonePageTransition* AOwner)
-    : TOwnedCollection<TIPhoneRegion>(AOwner), FOwner(AOwner) {}
-
-void TIPhoneRegions::Update(TCollectionItem* Item) {
-  TOwnedCollection<TIPhoneRegion>::Update(Item);
-  if (FOwner) FOwner->Invalidate();
-}
+TIPhoneRegions::TIPhoneRegions(TPEXIPhonePageTransition* AOwner) : TControlItems(AOwner, AOwner), FOwner(AOwner) {}
 
 // ---------------------------------------------------------------------------
 // TPEXIPhonePageTransition

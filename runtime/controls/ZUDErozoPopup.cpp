@@ -113,13 +113,7 @@ void TIPhonePopupButton::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhonePopupButtons
 
-TIPhonePopupButtons::TIPhonePopupButtons(TPEXIPhonePopup* AOwner)
-    : TOwnedCollection<TIPhonePopupButton>(AOwner), FOwner(AOwner) {}
-
-void TIPhonePopupButtons::Update(TCollectionItem* Item) {
-  TOwnedCollection<TIPhonePopupButton>::Update(Item);
-  if (FOwner) FOwner->Invalidate();
-}
+TIPhonePopupButtons::TIPhonePopupButtons(TPEXIPhonePopup* AOwner) : TControlItems(AOwner, AOwner), FOwner(AOwner) {}
 
 // ---------------------------------------------------------------------------
 // TPEXIPhonePopup

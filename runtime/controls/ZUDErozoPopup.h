@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "web/Application.h"
 #include "web/Controls.h"
 
@@ -112,16 +113,12 @@ class TIPhonePopupButton : public TCollectionItem {
   bool FVisible = true;
 };
 
-class TIPhonePopupButtons : public TOwnedCollection<TIPhonePopupButton> {
+class TIPhonePopupButtons : public TControlItems<TIPhonePopupButton> {
  public:
   explicit TIPhonePopupButtons(TPEXIPhonePopup* AOwner);
 
   TPEXIPhonePopup* GetOwner() const { return FOwner; }
   void SetItems(int Index, const TIPhonePopupButton& Value) { Items(Index)->Assign(Value); }
-
- protected:
-  // Every change repaints the popup.
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhonePopup* FOwner;
