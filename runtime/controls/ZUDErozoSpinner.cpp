@@ -196,20 +196,11 @@ void TIPhoneSpinnerSlot::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneSpinnerSlots
 
-TIPhoneSpinnerSlots::TIPhoneSpinnerSlots(TPEXIPhoneSpinner* AOwner)
-    : TCollection(
-          TIPhoneSpinnerSlot::StaticClass(),
-          [](TCollection* C) -> TCollectionItem* { return new TIPhoneSpinnerSlot(C); }, AOwner),
-      FSpinner(AOwner) {}
+TIPhoneSpinnerSlots::TIPhoneSpinnerSlots(TPEXIPhoneSpinner* AOwner) : TControlItems(AOwner, AOwner), FSpinner(AOwner) {}
 
 const TClass& TIPhoneSpinnerSlots::StaticClass() {
   static const TClass C("TIPhoneSpinnerSlots", &TCollection::StaticClass());
   return C;
-}
-
-void TIPhoneSpinnerSlots::Update(TCollectionItem* Item) {
-  TCollection::Update(Item);
-  if (FSpinner) FSpinner->Invalidate();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "controls/ZUDErozoMenu.h"
 #include "controls/ZUDErozoPageTransition.h"
 #include "controls/ZUDErozoPopup.h"
+#include "controls/ZUDErozoSpinner.h"
 #include "web/Application.h"
 
 using namespace tapkit;
@@ -24,6 +25,7 @@ TEST(ControlItems, AnItemAddedInAHandlerRepaintsItsControl) {
       {"TPEXIPhoneMenu", [](TComponent& C) { dynamic_cast<TPEXIPhoneMenu&>(C).Items().Add(); }},
       {"TPEXIPhonePageTransition", [](TComponent& C) { dynamic_cast<TPEXIPhonePageTransition&>(C).Regions().Add(); }},
       {"TPEXIPhonePopup", [](TComponent& C) { dynamic_cast<TPEXIPhonePopup&>(C).Buttons().Add(); }},
+      {"TPEXIPhoneSpinner", [](TComponent& C) { dynamic_cast<TPEXIPhoneSpinner&>(C).Slots().Add(); }},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Class);
