@@ -325,6 +325,7 @@ class TIPhoneListItemAppearance : public TPersistent {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& CaptionFont() { return FCaptionFont; }
   const TIWFont& CaptionFont() const { return FCaptionFont; }
   void SetCaptionFont(const TIWFont& Value) { FCaptionFont.Assign(Value); }
@@ -337,6 +338,7 @@ class TIPhoneListItemAppearance : public TPersistent {
   void SetBGColorTo(TIWColor Value) { FBGColorTo = Value; }
   TIWColor DetailFontColor() const { return FDetailFontColor; }
   void SetDetailFontColor(TIWColor Value) { FDetailFontColor = Value; }
+  // Goes into the page as it stands: HTMLEncode a URL that carries user text.
   const std::string& DetailImage() const { return FDetailImage; }
   void SetDetailImage(const std::string& Value) { FDetailImage = Value; }
   TIWMargins& DetailMargins() { return FDetailMargins; }
@@ -351,6 +353,7 @@ class TIPhoneListItemAppearance : public TPersistent {
   void SetPadding(int Value) { FPadding = Value; }
   bool ShowImage() const { return FShowImage; }
   void SetShowImage(bool Value) { FShowImage = Value; }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& SectionFont() { return FSectionFont; }
   const TIWFont& SectionFont() const { return FSectionFont; }
   void SetSectionFont(const TIWFont& Value) { FSectionFont.Assign(Value); }
@@ -360,12 +363,14 @@ class TIPhoneListItemAppearance : public TPersistent {
   void SetSelectedBGColorTo(TIWColor Value) { FSelectedBGColorTo = Value; }
   TIWColor SelectedFontColor() const { return FSelectedFontColor; }
   void SetSelectedFontColor(TIWColor Value) { FSelectedFontColor = Value; }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& NotesFont() { return FNotesFont; }
   const TIWFont& NotesFont() const { return FNotesFont; }
   void SetNotesFont(const TIWFont& Value) { FNotesFont.Assign(Value); }
   TIWMargins& NotesMargins() { return FNotesMargins; }
   const TIWMargins& NotesMargins() const { return FNotesMargins; }
   void SetNotesMargins(const TIWMargins& Value) { FNotesMargins.Assign(Value); }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& ValueFont() { return FValueFont; }
   const TIWFont& ValueFont() const { return FValueFont; }
   void SetValueFont(const TIWFont& Value) { FValueFont.Assign(Value); }

@@ -40,6 +40,12 @@ TClickSnippets ClickSnippets(const TIWCustomControl& Control, const TClickEvent&
   return S;
 }
 
+TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Control, const TClickEvent& Event,
+                              TIWApplication::TCallBack Method) {
+  RegisterControlCallBack(AContext, Control, Event.Method, std::move(Method));
+  return ClickSnippets(Control, Event);
+}
+
 void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
                              TIWApplication::TCallBack Method) {
   TIWApplication* App = AContext.GetWebApplication();
@@ -135,6 +141,12 @@ void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To) {
   Out.append("), to(");
   AppendColorToRGBString(Out, To);
   Out.append("))");
+}
+
+void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color, std::string_view Tail) {
+  Out.append(Head);
+  AppendColorToRGBString(Out, Color);
+  Out.append(Tail);
 }
 
 void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser) {
@@ -286,6 +298,39 @@ void RequireScriptFile(TIWCompContext& AContext, std::string_view URL) {
   AContext.AddScriptFile(URL);
 }
 
+TLibraryScript::TLibraryScript(std::string_view ResourceName, std::string_view URL) : FURL(URL) {
+  QVOAddInternalFile(std::string(ResourceName), std::string(URL));
+}
+
+namespace {
+const TLibraryScript gScrollScript("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js");
+}  // namespace
+
+const TLibraryScript& ScrollScript() { return gScrollScript; }
+
+void AppendScrollerStart(std::string& Out, std::string_view H) {
+  Out.append("\t");
+  Out.append(H);
+  Out.append("setHeight();\t\r\t");
+  Out.append(H);
+  Out.append("myScroll = new iScroll('");
+  Out.append(H);
+  Out.append("scroller', {desktopCompatibility:true});\r");
+}
+
+void AppendScrollerRefit(std::string& Out, std::string_view H) {
+  Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
+  Out.append(H);
+  Out.append("setHeight, false);\r");
+  Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
+  Out.append(H);
+  Out.append("setHeight(); if (");
+  Out.append(H);
+  Out.append("myScroll) ");
+  Out.append(H);
+  Out.append("myScroll.refresh(); }, false);\r");
+}
+
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value) {
   TIWMarkupLanguageTag* Input = Tag.Contents().AddTag("INPUT");
   Input->AddStringParam("TYPE", "hidden");
@@ -298,8 +343,8 @@ void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::strin
   if (Value) Input->AddStringParam("VALUE", *Value);
 }
 
-void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
-                              std::string_view Suffix, std::string_view Html) {
+void AppendElementGuard(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                        std::string_view Suffix) {
   if (Declare) Out.append("var ");
   Out.append(Var);
   Out.append(" = document.getElementById(\"");
@@ -307,7 +352,21 @@ void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Decla
   Out.append(Suffix);
   Out.append("\");\rif (");
   Out.append(Var);
-  Out.append("){\r  ");
+  Out.append("){\r");
+}
+
+void AppendGuardedVisibility(std::string& Out, std::string_view Var, std::string_view HTMLName,
+                             std::string_view Suffix, bool Visible) {
+  AppendElementGuard(Out, Var, true, HTMLName, Suffix);
+  Out.append("  ");
+  Out.append(Var);
+  Out.append(Visible ? ".style.visibility = \"\";\r}\r" : ".style.visibility = \"hidden\";\r}\r");
+}
+
+void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                              std::string_view Suffix, std::string_view Html) {
+  AppendElementGuard(Out, Var, Declare, HTMLName, Suffix);
+  Out.append("  ");
   Out.append(Var);
   Out.append(".innerHTML = \"");
   AppendJSStringEscape(Out, Html);
@@ -318,10 +377,27 @@ void AppendCaptionStatement(std::string& Out, std::string_view HTMLName, std::st
   AppendInnerHTMLStatement(Out, "el", true, HTMLName, "Caption", Caption);
 }
 
-void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible) {
+void AppendStyleStatement(std::string& Out, std::string_view Id, std::string_view Property, std::string_view Value) {
   Out.append("document.getElementById(\"");
-  Out.append(HTMLName);
-  Out.append(Visible ? "\").style.visibility = \"\";" : "\").style.visibility = \"hidden\";");
+  Out.append(Id);
+  Out.append("\").style.");
+  Out.append(Property);
+  Out.append(" = \"");
+  Out.append(Value);
+  Out.append("\";");
+}
+
+void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible) {
+  AppendStyleStatement(Out, HTMLName, "visibility", Visible ? "" : "hidden");
+}
+
+void AppendTransformStatement(std::string& Out, std::string_view Indent, std::string_view Element,
+                              std::string_view Translate) {
+  Out.append(Indent);
+  Out.append(Element);
+  Out.append(".style.webkitTransform = ");
+  Out.append(Translate);
+  Out.append(";\r");
 }
 
 std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomControl& Control,

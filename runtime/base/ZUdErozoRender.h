@@ -56,6 +56,11 @@ struct TClickEvent {
 
 TClickSnippets ClickSnippets(const TIWCustomControl& Control, const TClickEvent& Event);
 
+// The snippets, with Method registered as the callback Event.Method names,
+// so that the name the page calls and the one registered cannot drift.
+TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Control, const TClickEvent& Event,
+                              TIWApplication::TCallBack Method);
+
 // Registers Method under HTMLName + "." + MethodName on the context's
 // application, owned by Control so that it goes when the control does.
 // Rendering registers again each time; that replaces the old entry.
@@ -98,6 +103,10 @@ void AppendGlossyBackground(std::string& Out, const TGlossyColors& C, std::strin
                             std::string_view Indent = " ");
 // "-webkit-gradient(linear, left top, left bottom, from(c1), to(c2))", the bars' form.
 void AppendBarGradient(std::string& Out, TIWColor From, TIWColor To);
+
+// Head + the color's rgb text + Tail: a declaration line such as
+// " color: rgb(...);\r".
+void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color, std::string_view Tail = ";\r");
 
 // The font's framework text, "\r", then " font-size: " + Size + "px;\r".
 void AppendFontText(std::string& Out, const TIWFont& Font, const TBrowser* Browser);
@@ -165,19 +174,70 @@ bool IsPhoneBrowser(const TIWCompContext& AContext);
 // EInvalidCast is raised.
 void RequireScriptFile(TIWCompContext& AContext, std::string_view URL);
 
+// A script the library serves from its compiled-in resources. A unit keeps
+// one as a static object, so that the URL answers from the library's load
+// on, before any page asks for it; Require asks for it while rendering.
+class TLibraryScript {
+ public:
+  TLibraryScript(std::string_view ResourceName, std::string_view URL);
+  std::string_view URL() const { return FURL; }
+  void Require(TIWCompContext& AContext) const { RequireScriptFile(AContext, FURL); }
+
+ private:
+  std::string_view FURL;
+};
+
+// The touch scroll script, which the list and the scroll region share.
+const TLibraryScript& ScrollScript();
+
+// The window listeners of a scroller named H (its page functions HsetHeight
+// and variable HmyScroll): the frame is fitted again on a turn, and on a
+// resize without one (bars that come and go, split screens, the keyboard),
+// which the orientation event alone misses; the scroller then takes the new
+// frame.
+void AppendScrollerRefit(std::string& Out, std::string_view H);
+// The lines of the loaded handler that fit the frame and start the scroller
+// on the element H + "scroller".
+void AppendScrollerStart(std::string& Out, std::string_view H);
+
 // Adds the hidden value field: "TYPE" hidden, "NAME" H, "ID" H + "_INPUT"
 // and, when given, "VALUE".
 void AddHiddenField(TIWHTMLTag& Tag, std::string_view HTMLName, const std::string* Value = nullptr);
 
-// Update statements. Html goes into a script string literal escaped as a
-// script string; the page still takes it as markup through innerHTML.
+// Update statements.
+// "[var ]Var = document.getElementById(\"H" Suffix "\");\rif (Var){\r": the
+// statements on the element and the closing "}\r" follow.
+void AppendElementGuard(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
+                        std::string_view Suffix);
+// The declared guard with "  Var.style.visibility = \"\" or \"hidden\";\r}\r".
+// Shown is "", as the framework writes it: "visible" would show the element
+// through a hidden container.
+void AppendGuardedVisibility(std::string& Out, std::string_view Var, std::string_view HTMLName,
+                             std::string_view Suffix, bool Visible);
+// Html goes into a script string literal escaped as a script string; the
+// page still takes it as markup through innerHTML.
 // [var ]Var = document.getElementById("H" Suffix); if (Var){ Var.innerHTML = "Html"; }
 void AppendInnerHTMLStatement(std::string& Out, std::string_view Var, bool Declare, std::string_view HTMLName,
                               std::string_view Suffix, std::string_view Html);
 // The caption update: var el = ... H + "Caption".
 void AppendCaptionStatement(std::string& Out, std::string_view HTMLName, std::string_view Caption);
+// document.getElementById("Id").style.Property = "Value";
+void AppendStyleStatement(std::string& Out, std::string_view Id, std::string_view Property, std::string_view Value);
 // document.getElementById("H").style.visibility = "" or "hidden";
 void AppendVisibilityStatement(std::string& Out, std::string_view HTMLName, bool Visible);
+
+// Offsets of a face that moves across the window, as script expressions for
+// translate3d: in place, or one window's width or height away.
+namespace windowoffset {
+inline constexpr std::string_view InPlace = "\"translate3d(0px, 0px, 0px)\"";
+inline constexpr std::string_view Right = "\"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\"";
+inline constexpr std::string_view Left = "\"translate3d(-\" + window.innerWidth + \"px, 0px, 0px)\"";
+inline constexpr std::string_view Above = "\"translate3d(0px, -\" + window.innerHeight + \"px, 0px)\"";
+inline constexpr std::string_view Below = "\"translate3d(0px, \" + window.innerHeight + \"px, 0px)\"";
+}  // namespace windowoffset
+// Indent + Element + ".style.webkitTransform = " + Translate + ";\r"
+void AppendTransformStatement(std::string& Out, std::string_view Indent, std::string_view Element,
+                              std::string_view Translate);
 
 // The asynchronous update: a "control" tag with "id" and "type" and the
 // common properties, and Build's statements queued in a CDATA section on

@@ -107,9 +107,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Method = "DoOnAsyncButtonClick";
   Click.SubmitNextFile = true;
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   const bool On = Enabled();
   const TGlossyColors Colors = On ? NormalColors(FAppearance) : DisabledColors(FAppearance);
@@ -136,9 +135,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   AppendButtonBorders(Out, Top, Sides, Bottom);
   // Font.Color in both states: the disabled font's own color comes with
   // its font text below.
-  Out.append(" color: ");
-  AppendColorToRGBString(Out, FFont.Color());
-  Out.append(";\r");
+  AppendColorLine(Out, " color: ", FFont.Color());
   TButtonFace Face;
   Face.Font = On ? &FFont : &FDisabledFont;
   Face.Browser = ContextBrowser(AContext);

@@ -104,15 +104,11 @@ void AppendIcon(std::string& Out, TPEXEditButtonType Type, const std::string& Co
   }
 }
 
-// document.getElementById("Id").style.Property = "Value";
-void AppendStyleStatement(std::string& Out, std::string_view Id, std::string_view Property, std::string_view Value) {
-  Out.append("  document.getElementById(\"");
-  Out.append(Id);
-  Out.append("\").style.");
-  Out.append(Property);
-  Out.append(" = \"");
-  Out.append(Value);
-  Out.append("\";\r");
+// The style statement as a line of a handler.
+void AppendStyleLine(std::string& Out, std::string_view Id, std::string_view Property, std::string_view Value) {
+  Out.append("  ");
+  AppendStyleStatement(Out, Id, Property, Value);
+  Out.push_back('\r');
 }
 
 }  // namespace
@@ -178,9 +174,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneEdit::RenderHTML(TIWCompContext& AContext)
   Click.HasServer = static_cast<bool>(OnButtonClick);
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Method = "DoOnAsyncButtonClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   AContext.AddToInitProc("if (" + H + "IWCL) {" + H + "IWCL.HookEvent(\"focus\"," + H + "Focus);" + H +
                          "IWCL.HookEvent(\"blur\"," + H + "Blur);" + "}" + H + "Render();" + H + "Keyup('" + H +
@@ -220,7 +215,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneEdit::RenderHTML(TIWCompContext& AContext)
   Out.append("\").focus();\r}\rfunction ");
   Out.append(H);
   Out.append("Focus(){\r");
-  AppendStyleStatement(Out, Wrapper, "backgroundColor", FocusBackground);
+  AppendStyleLine(Out, Wrapper, "backgroundColor", FocusBackground);
   Out.append("}\rfunction ");
   Out.append(H);
   Out.append("Blur(){\r  if (!containsName('");
@@ -228,7 +223,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneEdit::RenderHTML(TIWCompContext& AContext)
   Out.append("')) {\r \t window.ChangedControls += '");
   Out.append(H);
   Out.append("' + ',';\r  }\r");
-  AppendStyleStatement(Out, Wrapper, "backgroundColor", Background);
+  AppendStyleLine(Out, Wrapper, "backgroundColor", Background);
   Out.append("}\rfunction ");
   Out.append(H);
   Out.append("Keyup(edt){\r");
@@ -332,23 +327,14 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneEdit::RenderAsync(TIWCompContext& AContext)
   // over some text, as the key handler has it.
   const bool ButtonShown = Shown && !(FButtonType == ebtDelete && Text().empty());
   auto Tag = RenderUpdateTag(AContext, *this, "TPEXIPHONEEdit", [&](std::string& S) {
-    S.append("var el = document.getElementById(\"");
-    S.append(H);
-    S.append("\");\rif (el){\r  el.value = \"");
+    AppendElementGuard(S, "el", true, H, "");
+    S.append("  el.value = \"");
     AppendJSStringEscape(S, Text());
     S.append("\";\r  el.style.width = \"");
     S.append(IntToStr(Width() - 34));
-    S.append("px\";\r  el.style.height = \"\";\r}\rvar del = document.getElementById(\"");
-    S.append(H);
-    S.append("DIV\");\rif (del){\r");
-    // Shown is "", as the framework writes it: inside a hidden container
-    // "visible" would show the edit through it.
-    S.append(Shown ? "  del.style.visibility = \"\";\r" : "  del.style.visibility = \"hidden\";\r");
-    S.append("}\rvar cel = document.getElementById(\"");
-    S.append(H);
-    S.append("BtnCanvas\");\rif (cel){\r");
-    S.append(ButtonShown ? "  cel.style.visibility = \"\";\r" : "  cel.style.visibility = \"hidden\";\r");
-    S.append("}\r");
+    S.append("px\";\r  el.style.height = \"\";\r}\r");
+    AppendGuardedVisibility(S, "del", H, "DIV", Shown);
+    AppendGuardedVisibility(S, "cel", H, "BtnCanvas", ButtonShown);
   });
   if (!Tag) return nullptr;
   try {
@@ -356,8 +342,10 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneEdit::RenderAsync(TIWCompContext& AContext)
     // whatever the common properties gave the element named HTMLName.
     TIWCallBackResponse& Response = TIWApplication::Current()->CallBackResponse();
     const auto Queue = [&](std::string_view Id, std::string_view Property, const std::string& Value) {
-      Response.AddJavaScriptToExecute("<![CDATA[document.getElementById(\"" + std::string(Id) + "\").style." +
-                                      std::string(Property) + " = \"" + Value + "\";]]>");
+      std::string Statement = "<![CDATA[";
+      AppendStyleStatement(Statement, Id, Property, Value);
+      Statement.append("]]>");
+      Response.AddJavaScriptToExecute(Statement);
     };
     const std::string Wrapper = H + "DIV";
     Queue(Wrapper, "top", IntToStr(Top()) + "px");

@@ -17,19 +17,22 @@ class TPEXIPhoneEmailLabel : public TPEXIPhoneLinkLabel {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // The address texts and the subject go into the link as they stand, not
-  // percent-encoded (an "&" starts a new field); pass text from users
-  // through HTMLEncode, since an empty caption shows the address as markup.
+  // An "&" in these texts starts a new field; an empty caption shows the
+  // address as markup.
+  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& BCCAddress() const { return FBCCAddress; }
   void SetBCCAddress(const std::string& Value);
-  // Lines go into the link as they stand, each followed by "%0A".
+  // Lines go into the link as they stand, each followed by "%0A": HTMLEncode user text.
   TStringList& Body() { return FBody; }
   const TStringList& Body() const { return FBody; }
   void SetBody(const TStrings& Value);
+  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& CCAddress() const { return FCCAddress; }
   void SetCCAddress(const std::string& Value);
+  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& EmailAddress() const { return FEmailAddress; }
   void SetEmailAddress(const std::string& Value);
+  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& Subject() const { return FSubject; }
   void SetSubject(const std::string& Value);
 

@@ -154,18 +154,16 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneFooter::RenderHTML(TIWCompContext& AContex
   LeftClick.HasAsync = static_cast<bool>(OnAsyncLeftImageClick);
   LeftClick.Closing = submitvalue::Left;
   LeftClick.Method = "DoOnAsyncLeftImageClick";
-  const TClickSnippets LeftSnippets = ClickSnippets(*this, LeftClick);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncLeftImageClick",
-                          [this](TStringList& EventParams) { DoOnAsyncLeftImageClick(EventParams); });
+  const TClickSnippets LeftSnippets = WireClickEvent(
+      AContext, *this, LeftClick, [this](TStringList& EventParams) { DoOnAsyncLeftImageClick(EventParams); });
 
   TClickEvent RightClick;
   RightClick.HasServer = static_cast<bool>(OnRightImageClick);
   RightClick.HasAsync = static_cast<bool>(OnAsyncRightImageClick);
   RightClick.Closing = submitvalue::Right;
   RightClick.Method = "DoOnAsyncRightImageClick";
-  const TClickSnippets RightSnippets = ClickSnippets(*this, RightClick);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncRightImageClick",
-                          [this](TStringList& EventParams) { DoOnAsyncRightImageClick(EventParams); });
+  const TClickSnippets RightSnippets = WireClickEvent(
+      AContext, *this, RightClick, [this](TStringList& EventParams) { DoOnAsyncRightImageClick(EventParams); });
 
   std::string Out;
   Out.reserve(3072 + FCaption.size() + FLeftImageURL.size() + FRightImageURL.size());

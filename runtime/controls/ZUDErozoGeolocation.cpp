@@ -53,11 +53,7 @@ const TClass& TPEXIPhoneGeolocation::StaticClass() {
   return C;
 }
 
-void TPEXIPhoneGeolocation::RetrieveLocation() {
-  TIWApplication* App = TIWApplication::Current();
-  if (!App) return;
-  App->CallBackResponse().AddJavaScriptToExecute(HTMLName() + "GetLocation();");
-}
+void TPEXIPhoneGeolocation::RetrieveLocation() { QueueCallBackStatement(HTMLName() + "GetLocation();"); }
 
 void TPEXIPhoneGeolocation::DoOnAsyncLocationRetrieved(TStringList& EventParams) {
   if (OnAsyncLocationRetrieved) OnAsyncLocationRetrieved(this, EventParams, FLocation, FLatitude, FLongitude);
@@ -96,9 +92,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneGeolocation::RenderHTML(TIWCompContext& AC
   Event.HasAsync = static_cast<bool>(OnAsyncLocationRetrieved);
   Event.Method = "DoOnAsyncLocationRetrieved";
   Event.EventName = "onLocationRetrieved";
-  const TClickSnippets Snippets = ClickSnippets(*this, Event);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncLocationRetrieved",
-                          [this](TStringList& EventParams) { DoOnAsyncLocationRetrieved(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Event, [this](TStringList& EventParams) { DoOnAsyncLocationRetrieved(EventParams); });
 
   const TMapsSettings Maps = MapsSettings();
   std::string Out;

@@ -193,18 +193,16 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContex
   LeftClick.HasAsync = static_cast<bool>(OnAsyncLeftButtonClick);
   LeftClick.Closing = submitvalue::Left;
   LeftClick.Method = "DoOnAsyncLeftButtonClick";
-  const TClickSnippets LeftSnippets = ClickSnippets(*this, LeftClick);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncLeftButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncLeftButtonClick(EventParams); });
+  const TClickSnippets LeftSnippets = WireClickEvent(
+      AContext, *this, LeftClick, [this](TStringList& EventParams) { DoOnAsyncLeftButtonClick(EventParams); });
 
   TClickEvent RightClick;
   RightClick.HasServer = static_cast<bool>(OnRightButtonClick);
   RightClick.HasAsync = static_cast<bool>(OnAsyncRightButtonClick);
   RightClick.Closing = submitvalue::Right;
   RightClick.Method = "DoOnAsyncRightButtonClick";
-  const TClickSnippets RightSnippets = ClickSnippets(*this, RightClick);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncRightButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncRightButtonClick(EventParams); });
+  const TClickSnippets RightSnippets = WireClickEvent(
+      AContext, *this, RightClick, [this](TStringList& EventParams) { DoOnAsyncRightButtonClick(EventParams); });
 
   std::string Out;
   Out.reserve(6144 + FCaption.size() + L.Caption().size() + R.Caption().size() + L.ImageURL().size() +
@@ -254,9 +252,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContex
   Out.append(IntToStr(ButtonHeight));
   Out.append("px;\r cursor: pointer;\r");
   AppendButtonBorders(Out, RA.BorderTopColor(), RA.BorderLeftRightColor(), RA.BorderBottomColor());
-  Out.append(" color: ");
-  AppendColorToRGBString(Out, R.Font().Color());
-  Out.append(";\r");
+  AppendColorLine(Out, " color: ", R.Font().Color());
   TButtonFace RightFace;
   RightFace.Font = &R.Font();
   RightFace.Browser = Browser;

@@ -21,13 +21,6 @@ const std::vector<std::string>& TPEXDeviceOrientationNames() {
 
 namespace {
 
-constexpr std::string_view ScrollScriptURL = "/js/QVOISCROLL.js";
-
-// The touch scroll script is served once per process; the scroll region's
-// unit registers the same pair, which is harmless.
-struct TScrollScriptFile {
-  TScrollScriptFile() { QVOAddInternalFile("IW_JS_QVOISCROLL", std::string(ScrollScriptURL)); }
-} gScrollScriptFile;
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneList::StaticClass()), true);
 
@@ -44,6 +37,21 @@ std::string QuoteEntities(std::string_view Text) {
       Out.push_back(C);
   }
   return Out;
+}
+
+// " el = document.getElementById(\"H" Index "\");\r" and its removal from
+// the page; a row already gone is left alone.
+void AppendRemoveRow(std::string& S, std::string_view H, int Index) {
+  S.append(" el = document.getElementById(\"");
+  S.append(H);
+  S.append(IntToStr(Index));
+  S.append(
+      "\");\r"
+      " if (el) {\r"
+      "   var root = el.parentNode;\r"
+      "   if (root)\r"
+      "     root.removeChild(el);\r"
+      "}\r");
 }
 
 // Every occurrence of What taken out, scanning once from the left.
@@ -70,12 +78,6 @@ void AppendMargins(std::string& Out, const TIWMargins& M) {
   Out.append("px ");
   Out.append(IntToStr(M.Left()));
   Out.append("px;\r");
-}
-
-void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color) {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(";\r");
 }
 
 void AppendGradientLine(std::string& Out, std::string_view Head, TIWColor From, TIWColor To) {
@@ -180,16 +182,11 @@ void TIPhoneListItem::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneListItems
 
-TIPhoneListItems::TIPhoneListItems(TPEXIPhoneList* AOwner) : TOwnedCollection(AOwner), FList(AOwner) {}
+TIPhoneListItems::TIPhoneListItems(TPEXIPhoneList* AOwner) : TControlItems(AOwner, AOwner), FList(AOwner) {}
 
 const TClass& TIPhoneListItems::StaticClass() {
   static const TClass C("TIPhoneListItems", &TCollection::StaticClass());
   return C;
-}
-
-void TIPhoneListItems::Update(TCollectionItem* Item) {
-  TOwnedCollection::Update(Item);
-  if (FList) FList->Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -260,16 +257,29 @@ void TPEXIPhoneList::DoRenderListItem(int ItemIndex, std::string& Caption, std::
   if (OnRenderListItem) OnRenderListItem(this, ItemIndex, Caption, Notes, Value, Image, Detail);
 }
 
+TPEXIPhoneList::TRowTexts TPEXIPhoneList::HookedTexts(int ItemIndex, bool Quoted) {
+  const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
+  TRowTexts T;
+  if (Quoted) {
+    T.Caption = QuoteEntities(Item.Caption());
+    T.Notes = QuoteEntities(Item.Notes());
+    T.Value = QuoteEntities(Item.Value());
+  } else {
+    T.Caption = Item.Caption();
+    T.Notes = Item.Notes();
+    T.Value = Item.Value();
+  }
+  T.Image = Item.Image();
+  T.Detail = Item.Detail();
+  DoRenderListItem(ItemIndex, T.Caption, T.Notes, T.Value, T.Image, T.Detail);
+  return T;
+}
+
 int TPEXIPhoneList::BarHeight() const { return tapkit::BarHeight(*this); }
 
 void TPEXIPhoneList::AppendRenderItem(std::string& Out, int ItemIndex) {
   const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
-  std::string Caption = QuoteEntities(Item.Caption());
-  std::string Notes = QuoteEntities(Item.Notes());
-  std::string Value = QuoteEntities(Item.Value());
-  std::string Image = Item.Image();
-  bool Detail = Item.Detail();
-  DoRenderListItem(ItemIndex, Caption, Notes, Value, Image, Detail);
+  auto [Caption, Notes, Value, Image, Detail] = HookedTexts(ItemIndex, true);
 
   const bool Selected = ItemIndex == FSelectedIndex;
   const TIPhoneListItemAppearance& A = *FItemAppearance;
@@ -357,7 +367,7 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
     Out.append("selcaption = box;\r      box.className = \"");
     Out.append(To.Caption);
     Out.append("\";\r      for (var j = 0; j < box.childNodes.length; j++) {\r        var part = box.childNodes[j];\r");
-    const auto Part = [&](std::string_view Var, std::string_view FromClass, std::string_view ToClass) {
+    const auto Piece = [&](std::string_view Var, std::string_view FromClass, std::string_view ToClass) {
       Out.append("        if (part.className == \"");
       Out.append(FromClass);
       Out.append("\") {\r          ");
@@ -367,8 +377,8 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
       Out.append(ToClass);
       Out.append("\";\r        }\r");
     };
-    Part("selnotes", From.Notes, To.Notes);
-    Part("selvalue", From.Value, To.Value);
+    Piece("selnotes", From.Notes, To.Notes);
+    Piece("selvalue", From.Value, To.Value);
     Out.append("        if (part.className == \"chevron\") {\r          ");
     Out.append(H);
     Out.append("seldetail = part;\r          part.style.color = \"");
@@ -435,13 +445,7 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
   Out.append(Name());
   Out.append("loaded() {\r");
   if (FScrollEnabled) {
-    Out.append("\t");
-    Out.append(H);
-    Out.append("setHeight();\t\r\t");
-    Out.append(H);
-    Out.append("myScroll = new iScroll('");
-    Out.append(H);
-    Out.append("scroller', {desktopCompatibility:true});\r");
+    AppendScrollerStart(Out, H);
   }
   Out.append("}\r");
 
@@ -457,21 +461,7 @@ void TPEXIPhoneList::AppendScript(std::string& Out, const std::string& RowAsync,
       Out.append("').style.height = wrapperH + \"px\";\r");
     }
     Out.append("}\r");
-    Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
-    Out.append(H);
-    Out.append("setHeight, false);\r");
-    // Where the window has orientation events, the line above hears no
-    // resize, yet today's phones resize the window without turning (bars
-    // that come and go, split screens, the keyboard): the list follows
-    // those too, and its scroller, which hears no resize either, takes
-    // the new frame.
-    Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
-    Out.append(H);
-    Out.append("setHeight(); if (");
-    Out.append(H);
-    Out.append("myScroll) ");
-    Out.append(H);
-    Out.append("myScroll.refresh(); }, false);\r");
+    AppendScrollerRefit(Out, H);
     Out.append("document.addEventListener('touchmove', function (e) { e.stopPropagation(); }, false);\r");
     Out.append("document.addEventListener('DOMContentLoaded', ");
     Out.append(Name());
@@ -612,9 +602,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
   for (int I = 0; I < N; ++I) {
     const TIPhoneListItem& Item = *FItems->Items(I);
     if (Item.Section()) {
-      std::string Caption = Item.Caption(), Notes = Item.Notes(), Value = Item.Value(), Image = Item.Image();
-      bool Detail = Item.Detail();
-      DoRenderListItem(I, Caption, Notes, Value, Image, Detail);
+      const std::string Caption = HookedTexts(I, false).Caption;
       if (!AfterSection && I > 0) Out.append("</ul><br>\r");
       Out.append("<div class=\"section\" id=\"");
       Out.append(H);
@@ -634,9 +622,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
     }
     if (OnRenderListItem) {
       // The hook sees every item once per pass, rows included.
-      std::string Caption = Item.Caption(), Notes = Item.Notes(), Value = Item.Value(), Image = Item.Image();
-      bool Detail = Item.Detail();
-      DoRenderListItem(I, Caption, Notes, Value, Image, Detail);
+      HookedTexts(I, false);
     }
     if (I == 0 || AfterSection) Out.append("<ul>\r");
     AfterSection = false;
@@ -653,7 +639,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext) {
-  RequireScriptFile(AContext, ScrollScriptURL);
+  ScrollScript().Require(AContext);
   const std::string& H = HTMLName();
 
   TClickEvent Row;
@@ -661,7 +647,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext)
   Row.HasAsync = static_cast<bool>(OnAsyncItemClick);
   Row.Closing = submitvalue::Item;
   Row.Method = "DoOnAsyncItemClick";
-  const TClickSnippets RowSnippets = ClickSnippets(*this, Row);
+  const TClickSnippets RowSnippets = WireClickEvent(
+      AContext, *this, Row, [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
 
   TClickEvent Image;
   Image.HasServer = static_cast<bool>(OnImageClick);
@@ -669,21 +656,16 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext)
   Image.Closing = submitvalue::Image;
   Image.Method = "DoOnAsyncImageClick";
   Image.EventName = "onImageClick";
-  const TClickSnippets ImageSnippets = ClickSnippets(*this, Image);
+  const TClickSnippets ImageSnippets = WireClickEvent(
+      AContext, *this, Image, [this](TStringList& EventParams) { DoOnAsyncImageClick(EventParams); });
   const bool ImageClick = Image.HasServer || Image.HasAsync;
 
   TClickEvent Extra;
   Extra.HasAsync = static_cast<bool>(OnAsyncLoadExtraItems) || FAsyncLoadCount > 0;
   Extra.Method = "DoOnAsyncLoadExtraItems";
   Extra.EventName = "onLoadExtraItems";
-  const TClickSnippets ExtraSnippets = ClickSnippets(*this, Extra);
-
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncItemClick",
-                          [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncImageClick",
-                          [this](TStringList& EventParams) { DoOnAsyncImageClick(EventParams); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncLoadExtraItems",
-                          [this](TStringList& EventParams) { DoOnAsyncLoadExtraItems(EventParams); });
+  const TClickSnippets ExtraSnippets = WireClickEvent(
+      AContext, *this, Extra, [this](TStringList& EventParams) { DoOnAsyncLoadExtraItems(EventParams); });
 
   std::string Out;
   Out.reserve(8192 + static_cast<size_t>(FItems->Count()) * 200);
@@ -709,19 +691,10 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneList::RenderHTML(TIWCompContext& AContext)
 // ---------------------------------------------------------------------------
 // Asynchronous operations
 
-void TPEXIPhoneList::Queue(const std::string& Script) const {
-  if (TIWApplication* App = TIWApplication::Current()) App->CallBackResponse().AddJavaScriptToExecute(Script);
-}
-
 void TPEXIPhoneList::AsyncItemUpdate(int ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= FItems->Count()) return;
   const TIPhoneListItem& Item = *FItems->Items(ItemIndex);
-  std::string Caption = QuoteEntities(Item.Caption());
-  std::string Notes = QuoteEntities(Item.Notes());
-  std::string Value = QuoteEntities(Item.Value());
-  std::string Image = Item.Image();
-  bool Detail = Item.Detail();
-  DoRenderListItem(ItemIndex, Caption, Notes, Value, Image, Detail);
+  auto [Caption, Notes, Value, Image, Detail] = HookedTexts(ItemIndex, true);
 
   // The texts go into script strings; they stay markup through innerHTML.
   const auto Str = [](std::string& Out, std::string_view Text) { AppendJSStringEscape(Out, Text); };
@@ -783,7 +756,7 @@ void TPEXIPhoneList::AsyncItemUpdate(int ItemIndex) {
       "  alert(txt);\r"
       "  }\r"
       "]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
 }
 
 void TPEXIPhoneList::AsyncItemAdd() {
@@ -812,7 +785,7 @@ void TPEXIPhoneList::AsyncItemAdd() {
       "     el.appendChild(newel);\r"
       " }\r"
       "]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
   ++FCurrentItemCount;
   ToggleLoadExtraItems();
 }
@@ -829,18 +802,10 @@ void TPEXIPhoneList::AsyncItemRemove(int ItemIndex) {
   if (FCurrentItemCount > 0) --FCurrentItemCount;
   std::string S;
   S.reserve(192);
-  S.append("<![CDATA[ var el = document.getElementById(\"");
-  S.append(HTMLName());
-  S.append(IntToStr(ItemIndex));
-  S.append(
-      "\");\r"
-      " if (el) {\r"
-      "   var root = el.parentNode;\r"
-      "   if (root)\r"
-      "     root.removeChild(el);\r"
-      "}\r"
-      "]]>");
-  Queue(S);
+  S.append("<![CDATA[ var");
+  AppendRemoveRow(S, HTMLName(), ItemIndex);
+  S.append("]]>");
+  QueueCallBackStatement(S);
   ToggleLoadExtraItems();
 }
 
@@ -851,20 +816,9 @@ void TPEXIPhoneList::AsyncClear() {
   std::string S;
   S.reserve(16 + static_cast<size_t>(Count) * (110 + H.size()));
   S.append("<![CDATA[");
-  for (int I = 0; I < Count; ++I) {
-    S.append(" el = document.getElementById(\"");
-    S.append(H);
-    S.append(IntToStr(I));
-    S.append(
-        "\");\r"
-        " if (el) {\r"
-        "   var root = el.parentNode;\r"
-        "   if (root)\r"
-        "     root.removeChild(el);\r"
-        "}\r");
-  }
+  for (int I = 0; I < Count; ++I) AppendRemoveRow(S, H, I);
   S.append("]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
   FItems->Clear();
 }
 
@@ -882,12 +836,12 @@ void TPEXIPhoneList::ToggleLoadExtraItems() {
   S.append(FInitialItemCount > 0 && FCurrentItemCount < FItems->Count() ? "exel.style.display = \"\""
                                                                         : "exel.style.display = \"none\"");
   S.append(" }\r]]>");
-  Queue(S);
+  QueueCallBackStatement(S);
 }
 
 void TPEXIPhoneList::ScrollToTop() {
   const std::string& H = HTMLName();
-  Queue(H + "myScroll.scrollToElement(\"#" + H + "0\", \"0s\");");
+  QueueCallBackStatement(H + "myScroll.scrollToElement(\"#" + H + "0\", \"0s\");");
 }
 
 std::unique_ptr<TIWXMLTag> TPEXIPhoneList::RenderAsync(TIWCompContext& AContext) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "rtl/DateUtils.h"
 #include "web/Application.h"
 #include "web/Controls.h"
@@ -56,8 +57,7 @@ class TIPhoneListItem : public TCollectionItem {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Caption, Notes and Value go into the page as they stand, markup and all
-  // (double quotes become &quot; in rows): use HTMLEncode for user text.
+  // Goes into the page as it stands (a row turns " into &quot;): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   TStringList& Data() { return *FData; }
@@ -70,12 +70,14 @@ class TIPhoneListItem : public TCollectionItem {
   void SetImage(const std::string& Value) { FImage = Value; }
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
+  // Goes into the page as it stands (a row turns " into &quot;): HTMLEncode user text.
   const std::string& Notes() const { return FNotes; }
   void SetNotes(const std::string& Value);
   bool Section() const { return FSection; }
   void SetSection(bool Value) { FSection = Value; }
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
+  // Goes into the page as it stands (a row turns " into &quot;): HTMLEncode user text.
   const std::string& Value() const { return FValue; }
   void SetValue(const std::string& Value);
 
@@ -101,7 +103,7 @@ class TIPhoneListItem : public TCollectionItem {
   std::string FValue;
 };
 
-class TIPhoneListItems : public TOwnedCollection<TIPhoneListItem> {
+class TIPhoneListItems : public TControlItems<TIPhoneListItem> {
  public:
   explicit TIPhoneListItems(TPEXIPhoneList* AOwner);
 
@@ -109,10 +111,6 @@ class TIPhoneListItems : public TOwnedCollection<TIPhoneListItem> {
   const TClass& ClassType() const override { return StaticClass(); }
 
   TPEXIPhoneList* GetOwner() const { return FList; }
-
- protected:
-  // Every change of the rows repaints the list.
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhoneList* FList;
@@ -150,6 +148,7 @@ class TPEXIPhoneList : public TIWControl {
   const TIPhoneListItems& Items() const { return *FItems; }
   TPEXListType ListType() const { return FListType; }
   void SetListType(TPEXListType Value) { FListType = Value; }
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneListScriptEvents& ScriptEvents() { return *FScriptEvents; }
   const TIPhoneListScriptEvents& ScriptEvents() const { return *FScriptEvents; }
   // -1 is none; values below -1 are ignored, there is no upper bound.
@@ -210,13 +209,20 @@ class TPEXIPhoneList : public TIWControl {
                                 std::string& Image, bool& Detail);
 
  private:
+  // An item's texts as OnRenderListItem leaves them; Quoted puts caption,
+  // notes and value through the row's entity quoting first.
+  struct TRowTexts {
+    std::string Caption, Notes, Value, Image;
+    bool Detail;
+  };
+  TRowTexts HookedTexts(int ItemIndex, bool Quoted);
+
   void AppendScript(std::string& Out, const std::string& RowAsync,
                     const std::string& RowServer, const std::string& ImageAsync, const std::string& ImageServer,
                     const std::string& ExtraAsync, bool ImageClick);
   void AppendStyle(std::string& Out, const TIWCompContext& AContext) const;
   void AppendRows(std::string& Out);
   void AppendRenderItem(std::string& Out, int ItemIndex);
-  void Queue(const std::string& Script) const;
 
   std::string FAsyncLoadCaption;
   int FAsyncLoadCount = 1;

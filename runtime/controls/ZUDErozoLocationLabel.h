@@ -17,11 +17,12 @@ class TPEXIPhoneLocationLabel : public TPEXIPhoneLinkLabel {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Address texts go into the link as they stand, not percent-encoded;
-  // pass text from users through HTMLEncode, since an empty caption shows
-  // Location as markup. Each wins over its pair of coordinates.
+  // Each address wins over its pair of coordinates; an empty caption shows
+  // Location as markup.
+  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& Destination() const { return FDestination; }
   void SetDestination(const std::string& Value);
+  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& Location() const { return FLocation; }
   void SetLocation(const std::string& Value);
   // Decimal degrees, north and east positive. A pair counts as absent

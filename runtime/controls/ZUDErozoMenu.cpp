@@ -106,16 +106,11 @@ void TIPhoneMenuItem::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneMenuItems
 
-TIPhoneMenuItems::TIPhoneMenuItems(TPEXIPhoneMenu* AOwner) : TOwnedCollection<TIPhoneMenuItem>(AOwner), FMenu(AOwner) {}
+TIPhoneMenuItems::TIPhoneMenuItems(TPEXIPhoneMenu* AOwner) : TControlItems(AOwner, AOwner), FMenu(AOwner) {}
 
 const TClass& TIPhoneMenuItems::StaticClass() {
   static const TClass C("TIPhoneMenuItems", &TCollection::StaticClass());
   return C;
-}
-
-void TIPhoneMenuItems::Update(TCollectionItem* Item) {
-  TOwnedCollection<TIPhoneMenuItem>::Update(Item);
-  if (FMenu) FMenu->Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -210,9 +205,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Click.HasAsync = static_cast<bool>(OnAsyncItemClick);
   Click.Closing = submitvalue::Index;
   Click.Method = "DoOnAsyncItemClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncItemClick",
-                          [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncItemClick(EventParams); });
 
   std::string Out;
   Out.reserve(4096 + static_cast<size_t>(N) * 700);
@@ -421,19 +415,14 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneMenu::RenderAsync(TIWCompContext& AContext)
       const TIPhoneMenuItem& Item = *FItems->Items(i);
       const std::string I = IntToStr(i);
       const bool Selected = i == FSelectedIndex;
-      S.append("var iel = document.getElementById(\"");
-      S.append(H);
-      S.append("Ind");
-      S.append(I);
-      S.append("\");\rif (iel){\r  iel.innerHTML = \"\";\r  iel.innerHTML = \"");
+      AppendElementGuard(S, "iel", true, H, "Ind" + I);
+      S.append("  iel.innerHTML = \"\";\r  iel.innerHTML = \"");
       AppendJSStringEscape(S, Item.IndicatorCaption());
       S.append(Item.IndicatorVisible() ? "\";\r  iel.style.display = \"\";\r}\r"
                                        : "\";\r  iel.style.display = \"none\";\r}\r");
-      S.append("var el = document.getElementById(\"");
-      S.append(H);
-      S.append(I);
-      S.append(Selected ? "\");\rif (el){\r el.className = \"menuButtonSel\";\rel.childNodes[0].src = \""
-                        : "\");\rif (el){\r el.className = \"menuButton\";\rel.childNodes[0].src = \"");
+      AppendElementGuard(S, "el", true, H, I);
+      S.append(Selected ? " el.className = \"menuButtonSel\";\rel.childNodes[0].src = \""
+                        : " el.className = \"menuButton\";\rel.childNodes[0].src = \"");
       AppendJSStringEscape(S, Selected ? ShownSelectedImage(Item) : Item.Image());
       S.append("\";\r}\r");
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "web/Application.h"
 #include "web/Controls.h"
 
@@ -39,16 +40,18 @@ class TIPhoneMenuItem : public TCollectionItem {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Caption, badge text and image URLs go into the page as they are (they
-  // may carry markup); pass user text through HTMLEncode first.
+  // Goes into the page as it stands (markup stays markup): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Goes into the page as it stands (markup stays markup): HTMLEncode user text.
   const std::string& IndicatorCaption() const { return FIndicatorCaption; }
   void SetIndicatorCaption(const std::string& Value);
   bool IndicatorVisible() const { return FIndicatorVisible; }
   void SetIndicatorVisible(bool Value);
+  // Goes into the page as it stands: HTMLEncode a URL that carries user text.
   const std::string& Image() const { return FImage; }
   void SetImage(const std::string& Value) { FImage = Value; }
+  // Goes into the page as it stands: HTMLEncode a URL that carries user text.
   const std::string& SelectedImage() const { return FSelectedImage; }
   void SetSelectedImage(const std::string& Value) { FSelectedImage = Value; }
   const std::string& Name() const { return FName; }
@@ -75,7 +78,7 @@ class TIPhoneMenuItem : public TCollectionItem {
   int FTag = 0;
 };
 
-class TIPhoneMenuItems : public TOwnedCollection<TIPhoneMenuItem> {
+class TIPhoneMenuItems : public TControlItems<TIPhoneMenuItem> {
  public:
   explicit TIPhoneMenuItems(TPEXIPhoneMenu* AOwner);
 
@@ -83,9 +86,6 @@ class TIPhoneMenuItems : public TOwnedCollection<TIPhoneMenuItem> {
   const TClass& ClassType() const override { return StaticClass(); }
 
   TPEXIPhoneMenu* Menu() const { return FMenu; }
-
- protected:
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhoneMenu* FMenu;
@@ -103,6 +103,7 @@ class TPEXIPhoneMenu : public TIWControl {
   void SetBGColor(TIWColor Value) { Change(FBGColor, Value); }
   TIWColor BGColorTo() const { return FBGColorTo; }
   void SetBGColorTo(TIWColor Value) { Change(FBGColorTo, Value); }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return *FFont; }
   const TIWFont& Font() const { return *FFont; }
   void SetFont(const TIWFont& Value);
@@ -110,12 +111,14 @@ class TPEXIPhoneMenu : public TIWControl {
   const TIPhoneIndicator& Indicator() const { return *FIndicator; }
   TIPhoneMenuItems& Items() { return *FItems; }
   const TIPhoneMenuItems& Items() const { return *FItems; }
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneMenuScriptEvents& ScriptEvents() { return *FScriptEvents; }
   const TIPhoneMenuScriptEvents& ScriptEvents() const { return *FScriptEvents; }
   TIWColor SelectedBGColor() const { return FSelectedBGColor; }
   void SetSelectedBGColor(TIWColor Value) { FSelectedBGColor = Value; }
   TIWColor SelectedBGColorTo() const { return FSelectedBGColorTo; }
   void SetSelectedBGColorTo(TIWColor Value) { FSelectedBGColorTo = Value; }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& SelectedFont() { return *FSelectedFont; }
   const TIWFont& SelectedFont() const { return *FSelectedFont; }
   void SetSelectedFont(const TIWFont& Value);

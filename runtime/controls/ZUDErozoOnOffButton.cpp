@@ -62,12 +62,6 @@ void AppendRuleHead(std::string& Out, const std::string& H, std::string_view Sel
   Out.append(" {\r");
 }
 
-void AppendColorDeclaration(std::string& Out, std::string_view Head, TIWColor Color) {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(";\r");
-}
-
 void AppendTransformRule(std::string& Out, const std::string& H, std::string_view Selector, std::string_view X) {
   AppendRuleHead(Out, H, Selector);
   Out.append("\t-webkit-transform: translate3d(");
@@ -182,9 +176,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Closing = submitvalue::CbState;
   Click.Method = "DoOnAsyncButtonClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   std::string Out;
   Out.reserve(4096 + FOnCaption.size() + FOffCaption.size());
@@ -219,14 +212,14 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
 
   AppendRuleHead(Out, H, ".switch .thumb");
   Out.append("\t-webkit-border-radius: 4px;\r\tposition: relative;\r\tz-index: 3;\r");
-  AppendColorDeclaration(Out, "\tborder: solid 1px ", A.ThumbBorderColor());
+  AppendColorLine(Out, "\tborder: solid 1px ", A.ThumbBorderColor());
   Out.append(
       "\t-webkit-transition: all 0.125s  ease-in-out;\r\t-webkit-transform: translate3d(0px,0px, 0px);\r"
       "\t-webkit-box-shadow: 1px 0px 1px #9E9E9E;\r}\r");
 
   AppendRuleHead(Out, H, ".switch .thumb span");
   Out.append("\tdisplay: block;\r\t-webkit-box-sizing: border-box;\r\theight: 25px;\r\twidth: 38px;\r");
-  AppendColorDeclaration(Out, "\tborder-top: solid 1px ", A.ThumbBorderTopColor());
+  AppendColorLine(Out, "\tborder-top: solid 1px ", A.ThumbBorderTopColor());
   Out.append("\t-webkit-border-radius: 4px;\r\tbackground-image: ");
   AppendBarGradient(Out, A.ThumbBGColor(), A.ThumbBGColorTo());
   Out.append(";\r\tposition: relative;\r}\r");
@@ -237,7 +230,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
   Out.append("),\r\t\tto(");
   AppendColorToRGBString(Out, OnSide.BGTo);
   Out.append("));\r\twidth: 54px;\r\tpadding-right: 4px;\r");
-  AppendColorDeclaration(Out, "\tborder: solid 1px ", OnSide.Border);
+  AppendColorLine(Out, "\tborder: solid 1px ", OnSide.Border);
   Out.append(
       "\t-webkit-border-top-left-radius: 4px;\r\t-webkit-border-bottom-left-radius: 4px;\r\tmargin-right: -6px;\r"
       "\theight: 25px;\r\t-webkit-transition: all 0.125s  ease-in-out;\r\tposition: relative;\r"
@@ -251,13 +244,13 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
   Out.append("), color-stop(0.50, ");
   AppendColorToRGBString(Out, OffSide.BGTo);
   Out.append("));\r\twidth: 54px;\r\tpadding-left: 4px;\r");
-  AppendColorDeclaration(Out, "\tborder: solid 1px ", OffSide.Border);
+  AppendColorLine(Out, "\tborder: solid 1px ", OffSide.Border);
   Out.append(
       "\t-webkit-border-top-right-radius: 4px;\r\t-webkit-border-bottom-right-radius: 4px;\r\tmargin-left: -6px;\r"
       "\theight: 25px;\r\t-webkit-transition: all 0.125s  ease-in-out;\r\tposition: relative;\r"
       "\t-webkit-transform: translate3d(-54px,0px, 0px);\r");
   AppendFontText(Out, On ? FOffFont : FDisabledFont, Browser);
-  AppendColorDeclaration(Out, "\tborder-top: 1px solid ", OffSide.BorderTop);
+  AppendColorLine(Out, "\tborder-top: 1px solid ", OffSide.BorderTop);
   Out.append("}\r");
 
   // Unchecked shows the thumb and the off label, checked the on label and

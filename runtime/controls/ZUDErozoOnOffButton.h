@@ -65,13 +65,15 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   void SetOffCaption(const std::string& Value);
   const std::string& OnCaption() const { return FOnCaption; }
   void SetOnCaption(const std::string& Value);
-  // The fonts' FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& DisabledFont() { return FDisabledFont; }
   const TIWFont& DisabledFont() const { return FDisabledFont; }
   void SetDisabledFont(const TIWFont& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& OffFont() { return FOffFont; }
   const TIWFont& OffFont() const { return FOffFont; }
   void SetOffFont(const TIWFont& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& OnFont() { return FOnFont; }
   const TIWFont& OnFont() const { return FOnFont; }
   void SetOnFont(const TIWFont& Value);

@@ -80,21 +80,6 @@ void InitFaceFont(TIWFont& Font) {
   Font.SetSize(14);
 }
 
-// "E.style.webkitTransform = "translate3d(" + X + ", " + Y + ", 0px)";\r" with
-// X and Y script expressions or literal pixel texts.
-void AppendTransform(std::string& Out, std::string_view Element, std::string_view Translate) {
-  Out.append("  ");
-  Out.append(Element);
-  Out.append(".style.webkitTransform = ");
-  Out.append(Translate);
-  Out.append(";\r");
-}
-
-constexpr std::string_view InPlace = "\"translate3d(0px, 0px, 0px)\"";
-constexpr std::string_view RightOfWindow = "\"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\"";
-constexpr std::string_view LeftOfWindow = "\"translate3d(-\" + window.innerWidth + \"px, 0px, 0px)\"";
-constexpr std::string_view AboveWindow = "\"translate3d(0px, -\" + window.innerHeight + \"px, 0px)\"";
-
 void AppendFaces(std::string& Out, const std::string& H) {
   Out.append("  var f = document.getElementById(\"");
   Out.append(H);
@@ -253,10 +238,10 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
   AppendFaces(Out, H);
   Out.append("  f.className = \"face front\";\r  b.className = \"face back\";\r");
   if (Slide) {
-    AppendTransform(Out, "f", InPlace);
-    AppendTransform(Out, "b", RightOfWindow);
+    AppendTransformStatement(Out, "  ", "f", windowoffset::InPlace);
+    AppendTransformStatement(Out, "  ", "b", windowoffset::Right);
   } else if (Drop) {
-    AppendTransform(Out, "b", AboveWindow);
+    AppendTransformStatement(Out, "  ", "b", windowoffset::Above);
   }
   Out.append("}\r");
 
@@ -264,10 +249,10 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
   AppendFaces(Out, H);
   Out.append("  f.className = \"face front flip\";\r  b.className = \"face back flip\";\r");
   if (Slide) {
-    AppendTransform(Out, "f", LeftOfWindow);
-    AppendTransform(Out, "b", InPlace);
+    AppendTransformStatement(Out, "  ", "f", windowoffset::Left);
+    AppendTransformStatement(Out, "  ", "b", windowoffset::InPlace);
   } else if (Drop) {
-    AppendTransform(Out, "b", InPlace);
+    AppendTransformStatement(Out, "  ", "b", windowoffset::InPlace);
   }
   Out.append("}\r");
 
@@ -284,14 +269,14 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
     AppendMoveInto(Out, "f", "frontregion");
     AppendMoveInto(Out, "b", "backregion");
     if (!ShowBack) {
-      if (Slide) AppendTransform(Out, "b", RightOfWindow);
-      if (Drop) AppendTransform(Out, "b", AboveWindow);
+      if (Slide) AppendTransformStatement(Out, "  ", "b", windowoffset::Right);
+      if (Drop) AppendTransformStatement(Out, "  ", "b", windowoffset::Above);
     } else {
       if (Slide) {
-        AppendTransform(Out, "f", LeftOfWindow);
-        AppendTransform(Out, "b", InPlace);
+        AppendTransformStatement(Out, "  ", "f", windowoffset::Left);
+        AppendTransformStatement(Out, "  ", "b", windowoffset::InPlace);
       }
-      if (Drop) AppendTransform(Out, "b", InPlace);
+      if (Drop) AppendTransformStatement(Out, "  ", "b", windowoffset::InPlace);
     }
     Out.append("}\r");
   }

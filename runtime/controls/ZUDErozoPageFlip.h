@@ -54,6 +54,7 @@ class TPEXIPhonePageFlip : public TIWCustomControl {
   void SetBackBGColor(TIWColor Value) { Change(FBackBGColor, Value); }
   TIWColor BackBGColorTo() const { return FBackBGColorTo; }
   void SetBackBGColorTo(TIWColor Value) { Change(FBackBGColorTo, Value); }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& BackFont() { return FBackFont; }
   const TIWFont& BackFont() const { return FBackFont; }
   void SetBackFont(const TIWFont& Value);
@@ -63,6 +64,7 @@ class TPEXIPhonePageFlip : public TIWCustomControl {
   void SetFrontBGColor(TIWColor Value) { Change(FFrontBGColor, Value); }
   TIWColor FrontBGColorTo() const { return FFrontBGColorTo; }
   void SetFrontBGColorTo(TIWColor Value) { Change(FFrontBGColorTo, Value); }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& FrontFont() { return FFrontFont; }
   const TIWFont& FrontFont() const { return FFrontFont; }
   void SetFrontFont(const TIWFont& Value);

@@ -57,13 +57,7 @@ void TIPhoneRegion::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneRegions
 
-TIPhoneRegions::TIPhoneRegions(TPEXIPhonePageTransition* AOwner)
-    : TOwnedCollection<TIPhoneRegion>(AOwner), FOwner(AOwner) {}
-
-void TIPhoneRegions::Update(TCollectionItem* Item) {
-  TOwnedCollection<TIPhoneRegion>::Update(Item);
-  if (FOwner) FOwner->Invalidate();
-}
+TIPhoneRegions::TIPhoneRegions(TPEXIPhonePageTransition* AOwner) : TControlItems(AOwner, AOwner), FOwner(AOwner) {}
 
 // ---------------------------------------------------------------------------
 // TPEXIPhonePageTransition
@@ -78,21 +72,6 @@ void AppendCard(std::string& Out, std::string_view Var, const std::string& H, st
   Out.append(Index);
   Out.append(");\r");
 }
-
-void AppendTransform(std::string& Out, std::string_view Indent, std::string_view Element,
-                     std::string_view Translate) {
-  Out.append(Indent);
-  Out.append(Element);
-  Out.append(".style.webkitTransform = ");
-  Out.append(Translate);
-  Out.append(";\r");
-}
-
-constexpr std::string_view InPlace = "\"translate3d(0px, 0px, 0px)\"";
-constexpr std::string_view RightOfWindow = "\"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\"";
-constexpr std::string_view LeftOfWindow = "\"translate3d(-\" + window.innerWidth + \"px, 0px, 0px)\"";
-constexpr std::string_view AboveWindow = "\"translate3d(0px, -\" + window.innerHeight + \"px, 0px)\"";
-constexpr std::string_view BelowWindow = "\"translate3d(0px, \" + window.innerHeight + \"px, 0px)\"";
 
 }  // namespace
 
@@ -168,7 +147,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
     Out.append(C);
     Out.append("; i++){\r  ");
     AppendCard(Out, "  card", H, "i");
-    AppendTransform(Out, "    ", "card", Slide ? RightOfWindow : BelowWindow);
+    AppendTransformStatement(Out, "    ", "card", Slide ? windowoffset::Right : windowoffset::Below);
     Out.append("  }\r");
   }
   Out.append("}\r");
@@ -191,19 +170,19 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
     Out.append(BackClass);
     Out.append("\";\r");
     if (Slide) {
-      AppendTransform(Out, "    ", "front", FrontSlide);
-      AppendTransform(Out, "    ", "back", BackSlide);
+      AppendTransformStatement(Out, "    ", "front", FrontSlide);
+      AppendTransformStatement(Out, "    ", "back", BackSlide);
     } else if (Drop) {
-      AppendTransform(Out, "    ", "back", BackDrop);
+      AppendTransformStatement(Out, "    ", "back", BackDrop);
     }
     Out.append("    ");
     Out.append(Flag);
     Out.append(" = true;\r  }\r}\r");
   };
-  Step("previous", "activeRegion > 0", "(activeRegion - 1)", "activeRegion", "face front", "face back", InPlace,
-       RightOfWindow, AboveWindow, "trPrev");
+  Step("previous", "activeRegion > 0", "(activeRegion - 1)", "activeRegion", "face front", "face back", windowoffset::InPlace,
+       windowoffset::Right, windowoffset::Above, "trPrev");
   Step("next", "activeRegion < " + IntToStr(Count - 1), "activeRegion", "(activeRegion + 1)", "face front flip",
-       "face back flip", LeftOfWindow, InPlace, InPlace, "trNext");
+       "face back flip", windowoffset::Left, windowoffset::InPlace, windowoffset::InPlace, "trNext");
 
   Out.append("var activeRegion = ");
   Out.append(IntToStr(FActiveRegion));
@@ -256,11 +235,11 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
         Out.append(".style.left = \"0px\";\r");
       }
       if (Slide && i == FActiveRegion - 1)
-        AppendTransform(Out, "  ", "card", LeftOfWindow);
+        AppendTransformStatement(Out, "  ", "card", windowoffset::Left);
       else if (Slide && i != FActiveRegion)
-        AppendTransform(Out, "  ", "card", RightOfWindow);
+        AppendTransformStatement(Out, "  ", "card", windowoffset::Right);
       else if (Drop && i != FActiveRegion)
-        AppendTransform(Out, "  ", "card", AboveWindow);
+        AppendTransformStatement(Out, "  ", "card", windowoffset::Above);
     }
     Out.append("}\r");
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "controls/ZUDErozoPageFlip.h"
 #include "controls/ZUDErozoRegion.h"
 #include "web/Application.h"
@@ -51,16 +52,12 @@ class TIPhoneRegion : public TCollectionItem {
   TPEXIPhoneRegion* FIPhoneRegion = nullptr;
 };
 
-class TIPhoneRegions : public TOwnedCollection<TIPhoneRegion> {
+class TIPhoneRegions : public TControlItems<TIPhoneRegion> {
  public:
   explicit TIPhoneRegions(TPEXIPhonePageTransition* AOwner);
 
   TPEXIPhonePageTransition* GetOwner() const { return FOwner; }
   void SetItems(int Index, const TIPhoneRegion& Value) { Items(Index)->Assign(Value); }
-
- protected:
-  // Every change repaints the page transition.
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhonePageTransition* FOwner;

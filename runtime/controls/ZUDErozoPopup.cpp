@@ -113,13 +113,7 @@ void TIPhonePopupButton::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhonePopupButtons
 
-TIPhonePopupButtons::TIPhonePopupButtons(TPEXIPhonePopup* AOwner)
-    : TOwnedCollection<TIPhonePopupButton>(AOwner), FOwner(AOwner) {}
-
-void TIPhonePopupButtons::Update(TCollectionItem* Item) {
-  TOwnedCollection<TIPhonePopupButton>::Update(Item);
-  if (FOwner) FOwner->Invalidate();
-}
+TIPhonePopupButtons::TIPhonePopupButtons(TPEXIPhonePopup* AOwner) : TControlItems(AOwner, AOwner), FOwner(AOwner) {}
 
 // ---------------------------------------------------------------------------
 // TPEXIPhonePopup
@@ -188,12 +182,6 @@ void AppendArrowRule(std::string& Out, const std::string& H, std::string_view Pr
   Out.push_back(':');
   Out.append(F.AlongValue);
   Out.append(";\r}\r");
-}
-
-void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color) {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(";\r");
 }
 
 // The placement of the panel next to the position control, by arrow:
@@ -558,9 +546,8 @@ void TPEXIPhonePopup::AppendScript(std::string& Out, TIWCompContext& AContext) {
   Click.HasAsync = static_cast<bool>(OnAsyncButtonClick);
   Click.Closing = submitvalue::Index;
   Click.Method = "DoOnAsyncButtonClick";
-  const TClickSnippets Snippets = ClickSnippets(*this, Click);
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncButtonClick",
-                          [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
+  const TClickSnippets Snippets = WireClickEvent(
+      AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   Out.append("<script>\r");
   AppendJSVar(Out);
@@ -693,13 +680,9 @@ std::unique_ptr<TIWXMLTag> TPEXIPhonePopup::RenderAsync(TIWCompContext& AContext
     // The body goes into a script string escaped as one (quotes,
     // backslashes, line breaks, "</"), so that any caption survives.
     AppendInnerHTMLStatement(S, "elc", true, H, "Container", RenderContent());
-    S.append("var el = ");
-    AppendById(S, H, "");
-    S.append(";\rif (el){\r  el.style.visibility = ");
     // Shown, the panel takes its container's visibility: a popup on a
     // hidden region of the page stays hidden with it.
-    S.append(FShowPopup ? "\"\"" : "\"hidden\"");
-    S.append(";\r}\r");
+    AppendGuardedVisibility(S, "el", H, "", FShowPopup);
     AppendJSVar(S);
     S.push_back('\r');
     if (FShowPopup) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "web/Application.h"
 #include "web/Controls.h"
 
@@ -75,11 +76,13 @@ class TIPhonePopupButton : public TCollectionItem {
   // Goes into the page as it stands (markup allowed); HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& DisabledFont() { return FDisabledFont; }
   const TIWFont& DisabledFont() const { return FDisabledFont; }
   void SetDisabledFont(const TIWFont& Value);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return FFont; }
   const TIWFont& Font() const { return FFont; }
   void SetFont(const TIWFont& Value);
@@ -110,16 +113,12 @@ class TIPhonePopupButton : public TCollectionItem {
   bool FVisible = true;
 };
 
-class TIPhonePopupButtons : public TOwnedCollection<TIPhonePopupButton> {
+class TIPhonePopupButtons : public TControlItems<TIPhonePopupButton> {
  public:
   explicit TIPhonePopupButtons(TPEXIPhonePopup* AOwner);
 
   TPEXIPhonePopup* GetOwner() const { return FOwner; }
   void SetItems(int Index, const TIPhonePopupButton& Value) { Items(Index)->Assign(Value); }
-
- protected:
-  // Every change repaints the popup.
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhonePopup* FOwner;
@@ -147,6 +146,7 @@ class TPEXIPhonePopup : public TIWControl {
   // A region of the form shown as the body instead of the buttons; not owned.
   TIWCustomRegion* ContentRegion() const { return FContentRegion; }
   void SetContentRegion(TIWCustomRegion* Value);
+  // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
   TIWFont& Font() { return *FFont; }
   const TIWFont& Font() const { return *FFont; }
   void SetFont(const TIWFont& Value);
@@ -155,6 +155,7 @@ class TPEXIPhonePopup : public TIWControl {
   void SetPositionControl(TIWCustomControl* Value);
   TIWPositionType PositionType() const { return FPositionType; }
   void SetPositionType(TIWPositionType Value) { FPositionType = Value; }
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneHeaderScriptEvents& ScriptEvents() { return *FScriptEvents; }
   const TIPhoneHeaderScriptEvents& ScriptEvents() const { return *FScriptEvents; }
   bool ShowArrow() const { return FShowArrow; }

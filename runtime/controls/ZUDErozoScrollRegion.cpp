@@ -11,12 +11,6 @@ namespace tapkit {
 
 namespace {
 
-// The touch scroll script, served once per process whichever of its users
-// (this unit or the list's) the library loads first.
-struct TScrollScriptFile {
-  TScrollScriptFile() { QVOAddInternalFile("IW_JS_QVOISCROLL", "/js/QVOISCROLL.js"); }
-} gScrollScriptFile;
-
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneScrollRegion::StaticClass()), true);
 
 }  // namespace
@@ -35,11 +29,8 @@ const TClass& TPEXIPhoneScrollRegion::StaticClass() {
 }
 
 void TPEXIPhoneScrollRegion::ScrollToTop() {
-  TIWApplication* App = TIWApplication::Current();
-  if (!App) return;
   const std::string& H = RegionName();
-  App->CallBackResponse().AddJavaScriptToExecute(H + "myScroll.scrollToElement(\"#" + H +
-                                                 "scroller > span\", \"0s\");");
+  QueueCallBackStatement(H + "myScroll.scrollToElement(\"#" + H + "scroller > span\", \"0s\");");
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& AContext) {
@@ -49,7 +40,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& A
     Right = std::max(Right, Child->Left() + Child->Width());
   }
 
-  RequireScriptFile(AContext, "/js/QVOISCROLL.js");
+  ScrollScript().Require(AContext);
 
   const std::string& H = RegionName();
   const std::string& Loaded = Name();
@@ -59,13 +50,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& A
   Out.append(H);
   Out.append("myScroll;\rfunction ");
   Out.append(Loaded);
-  Out.append("loaded() {\r\t");
-  Out.append(H);
-  Out.append("setHeight();\t\r\t");
-  Out.append(H);
-  Out.append("myScroll = new iScroll('");
-  Out.append(H);
-  Out.append("scroller', {desktopCompatibility:true});\r}\rfunction ");
+  Out.append("loaded() {\r");
+  AppendScrollerStart(Out, H);
+  Out.append("}\rfunction ");
   Out.append(H);
   Out.append("setHeight() {\r  var otherH = ");
   Out.append(IntToStr(BarHeight(*this)));
@@ -75,19 +62,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& A
   Out.append("').style.height = wrapperH + 'px';\r\tdocument.getElementById('");
   Out.append(H);
   Out.append("').style.width = wrapperW + 'px';\r}\r");
-  Out.append("window.addEventListener('onorientationchange' in window ? 'orientationchange' : 'resize', ");
-  Out.append(H);
-  Out.append("setHeight, false);\r");
-  // Where the page has orientation events, a window resized without turning
-  // (split screen, a desktop window, an emulated phone) must refit as well,
-  // and the scroller must take the new frame size.
-  Out.append("if ('onorientationchange' in window) window.addEventListener('resize', function () { ");
-  Out.append(H);
-  Out.append("setHeight(); if (");
-  Out.append(H);
-  Out.append("myScroll) ");
-  Out.append(H);
-  Out.append("myScroll.refresh(); }, false);\r");
+  AppendScrollerRefit(Out, H);
   // Document touch listeners are passive unless they say otherwise, and a
   // passive one cannot keep the page from scrolling.
   Out.append("document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});\r");

@@ -29,12 +29,9 @@ const std::vector<std::string>& TPEXMonthFormatNames() {
 namespace {
 
 constexpr int SpinnerHeight = 214;
-constexpr std::string_view ScriptURL = "/js/QVOSPINNER.js";
 
-// The wheel script, served from the library once per process.
-struct TSpinnerScriptFile {
-  TSpinnerScriptFile() { QVOAddInternalFile("IW_JS_QVOSPINNER", std::string(ScriptURL)); }
-} gSpinnerScriptFile;
+// The wheel script.
+const TLibraryScript gSpinnerScript("IW_JS_QVOSPINNER", "/js/QVOSPINNER.js");
 
 const std::vector<std::string>& AlignmentNames() {
   static const std::vector<std::string> Names{"taLeftJustify", "taRightJustify", "taCenter"};
@@ -199,20 +196,11 @@ void TIPhoneSpinnerSlot::Assign(const TPersistent& Source) {
 // ---------------------------------------------------------------------------
 // TIPhoneSpinnerSlots
 
-TIPhoneSpinnerSlots::TIPhoneSpinnerSlots(TPEXIPhoneSpinner* AOwner)
-    : TCollection(
-          TIPhoneSpinnerSlot::StaticClass(),
-          [](TCollection* C) -> TCollectionItem* { return new TIPhoneSpinnerSlot(C); }, AOwner),
-      FSpinner(AOwner) {}
+TIPhoneSpinnerSlots::TIPhoneSpinnerSlots(TPEXIPhoneSpinner* AOwner) : TControlItems(AOwner, AOwner), FSpinner(AOwner) {}
 
 const TClass& TIPhoneSpinnerSlots::StaticClass() {
   static const TClass C("TIPhoneSpinnerSlots", &TCollection::StaticClass());
   return C;
-}
-
-void TIPhoneSpinnerSlots::Update(TCollectionItem* Item) {
-  TCollection::Update(Item);
-  if (FSpinner) FSpinner->Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -459,7 +447,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
   const int Count = std::max(1, FSlots.Count());
   const std::string W = std::to_string(Width());
 
-  RequireScriptFile(AContext, ScriptURL);
+  gSpinnerScript.Require(AContext);
   std::string Async;
   if (OnAsyncScrolled)
     AppendAsyncClick(Async, "onScrolled", HTMLControlImplementation().GetIWCLName(), H, "DoOnAsyncScrolled");

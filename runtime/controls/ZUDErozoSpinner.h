@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ZUdErozoBase.h"
+#include "base/ZUdErozoItems.h"
 #include "rtl/DateUtils.h"
 #include "web/Application.h"
 #include "web/Controls.h"
@@ -91,22 +92,16 @@ class TIPhoneSpinnerSlot : public TCollectionItem {
   bool FVisible = true;
 };
 
-class TIPhoneSpinnerSlots : public TCollection {
+class TIPhoneSpinnerSlots : public TControlItems<TIPhoneSpinnerSlot> {
  public:
   explicit TIPhoneSpinnerSlots(TPEXIPhoneSpinner* AOwner);
 
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  TIPhoneSpinnerSlot* Add() { return static_cast<TIPhoneSpinnerSlot*>(TCollection::Add()); }
-  TIPhoneSpinnerSlot* Insert(int Index) { return static_cast<TIPhoneSpinnerSlot*>(TCollection::Insert(Index)); }
-  TIPhoneSpinnerSlot* Items(int Index) const { return static_cast<TIPhoneSpinnerSlot*>(TCollection::Items(Index)); }
   TIPhoneSpinnerSlot* GetItems(int Index) const { return Items(Index); }
   void SetItems(int Index, const TIPhoneSpinnerSlot& Value) { Items(Index)->Assign(Value); }
   TPEXIPhoneSpinner* Spinner() const { return FSpinner; }
-
- protected:
-  void Update(TCollectionItem* Item) override;
 
  private:
   TPEXIPhoneSpinner* FSpinner;
@@ -145,6 +140,7 @@ class TPEXIPhoneSpinner : public TIWControl {
   void SetMode(TPEXSpinnerMode Value);
   TPEXMonthFormat MonthFormat() const { return FMonthFormat; }
   void SetMonthFormat(TPEXMonthFormat Value);
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneSpinnerScriptEvents& ScriptEvents() { return FScriptEvents; }
   const TIPhoneSpinnerScriptEvents& ScriptEvents() const { return FScriptEvents; }
   TIPhoneSpinnerSlots& Slots() { return FSlots; }

@@ -29,14 +29,11 @@ const TClass& TIPhoneTrackbarScriptEvents::StaticClass() {
 
 namespace {
 
-constexpr std::string_view kScriptURL = "/js/QVOTRACKBAR.js";
 // The thumb is 20 pixels wide with a 1 pixel border on each side.
 constexpr int kThumbExtent = 22;
 
-// The drag script, served from the library once per process.
-struct TTrackbarScriptFile {
-  TTrackbarScriptFile() { QVOAddInternalFile("IW_JS_QVOTRACKBAR", std::string(kScriptURL)); }
-} gTrackbarScriptFile;
+// The drag script.
+const TLibraryScript gTrackbarScript("IW_JS_QVOTRACKBAR", "/js/QVOTRACKBAR.js");
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneTrackbar::StaticClass()), true);
 
@@ -55,12 +52,6 @@ void AppendRuleHead(std::string& Out, std::string_view Before, std::string_view 
   Out.append(H);
   Out.append(After);
   Out.append(" {\r");
-}
-
-void AppendColorLine(std::string& Out, std::string_view Head, TIWColor Color, std::string_view Tail = ";\r") {
-  Out.append(Head);
-  AppendColorToRGBString(Out, Color);
-  Out.append(Tail);
 }
 
 // "-webkit-gradient(linear, left top ,left bottom, from(a), color-stop(.5, b), color-stop(.95, c), to(d))"
@@ -176,28 +167,26 @@ void TPEXIPhoneTrackbar::DoOnAsyncStartDrag(TStringList& EventParams) {
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& AContext) {
-  RequireScriptFile(AContext, kScriptURL);
+  gTrackbarScript.Require(AContext);
   const std::string& H = HTMLName();
   const int Px = PositionToPixels(FThumbPosition);
   const std::string Field = H + "_INPUT";
 
-  const auto Snippets = [&](bool HasServer, bool HasAsync, std::string_view EventName, std::string_view Method) {
+  const auto Snippets = [&](bool HasServer, bool HasAsync, std::string_view EventName, std::string_view Method,
+                            TIWApplication::TCallBack CallBack) {
     TClickEvent E;
     E.HasServer = HasServer;
     E.HasAsync = HasAsync;
     E.EventName = EventName;
     E.Method = Method;
-    return ClickSnippets(*this, E);
+    return WireClickEvent(AContext, *this, E, std::move(CallBack));
   };
-  const TClickSnippets Drag = Snippets(false, static_cast<bool>(OnAsyncDrag), "onDrag", "DoOnAsyncDrag");
-  const TClickSnippets Start =
-      Snippets(false, static_cast<bool>(OnAsyncStartDrag), "onStartDrag", "DoOnAsyncStartDrag");
-  const TClickSnippets End =
-      Snippets(static_cast<bool>(OnEndDrag), static_cast<bool>(OnAsyncEndDrag), "onEndDrag", "DoOnAsyncEndDrag");
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncDrag", [this](TStringList& P) { DoOnAsyncDrag(P); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncEndDrag", [this](TStringList& P) { DoOnAsyncEndDrag(P); });
-  RegisterControlCallBack(AContext, *this, "DoOnAsyncStartDrag",
-                          [this](TStringList& P) { DoOnAsyncStartDrag(P); });
+  const TClickSnippets Drag = Snippets(false, static_cast<bool>(OnAsyncDrag), "onDrag", "DoOnAsyncDrag",
+                                       [this](TStringList& P) { DoOnAsyncDrag(P); });
+  const TClickSnippets Start = Snippets(false, static_cast<bool>(OnAsyncStartDrag), "onStartDrag",
+                                        "DoOnAsyncStartDrag", [this](TStringList& P) { DoOnAsyncStartDrag(P); });
+  const TClickSnippets End = Snippets(static_cast<bool>(OnEndDrag), static_cast<bool>(OnAsyncEndDrag), "onEndDrag",
+                                      "DoOnAsyncEndDrag", [this](TStringList& P) { DoOnAsyncEndDrag(P); });
 
   const TIPhoneTrackbarAppearance& A = FAppearance;
   const std::string Label = FShowValue ? LabelText() : std::string();

@@ -56,6 +56,7 @@ class TPEXIPhoneTrackbar : public TIWControl {
   void SetMaximumValue(int Value) { FMaximumValue = Value; }
   int MinimumValue() const { return FMinimumValue; }
   void SetMinimumValue(int Value) { FMinimumValue = Value; }
+  // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
   TIPhoneTrackbarScriptEvents& ScriptEvents() { return FScriptEvents; }
   const TIPhoneTrackbarScriptEvents& ScriptEvents() const { return FScriptEvents; }
   bool ShowValue() const { return FShowValue; }

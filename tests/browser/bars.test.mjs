@@ -2,34 +2,24 @@
 // agent: each header button and each footer image reaches its own server
 // event, by full submit and by asynchronous callback; the header's back arrow
 // by user agent; the buttons sit on the bar where a finger finds them.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+  browserAndServer, idle, recordEvents, screenshot, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 const DESKTOP_CHROME =
   'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Safari/537.36';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'bars' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'bars' });
 
 // A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
-const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
+const withPhone = (fn, options) => runOnPhone(fixture.browser, fixture.server.url, fn, options);
 
 const log = async (page) => {
   const text = (await page.locator('#LOG').textContent()).trim();
   return text ? text.split(' | ') : [];
 };
-const idle = (page) => page.evaluate(() => IW.idle());
 
 // Taps and waits for the page that the submit brings back.
 async function tapAndSubmit(page, locator) {

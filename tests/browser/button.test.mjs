@@ -1,10 +1,10 @@
 // The push button in a real browser, on the showcase page: its shapes by
 // user agent, taps that answer in place or submit the page, the disabled
 // button, its look under the finger and the mouse, and its images.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
+  browserAndServer, idle, recordEvents, screenshot, showcaseBinary, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 const DESKTOP_CHROME =
@@ -17,22 +17,12 @@ const PAGE_BACKGROUND = [197, 204, 212];
 const HOT_TOP = 'rgb(116, 128, 157)';
 const NORMAL_TOP = 'rgb(142, 164, 193)';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ binary: showcaseBinary() });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ binary: showcaseBinary() });
 
 // A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
-const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
+const withPhone = (fn, options) => runOnPhone(fixture.browser, fixture.server.url, fn, options);
 
 const logLines = (page) => page.locator('#LOG .logline').allTextContents();
-const idle = (page) => page.evaluate(() => IW.idle());
 const style = (locator, prop) => locator.evaluate((el, p) => getComputedStyle(el).getPropertyValue(p), prop);
 
 // The painted color at a page point, read back from a screenshot. The clip

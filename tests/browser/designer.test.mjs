@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  collectConsoleErrors, designBinary, launchBrowser, screenshot, showcaseBinary, startServer,
+  collectConsoleErrors, designBinary, idle, launchBrowser, screenshot, showcaseBinary, startServer,
 } from './harness.mjs';
 
 let browser;
@@ -32,7 +32,6 @@ async function withDesigner(file, fn) {
 }
 
 const state = (page) => page.evaluate(() => tkDesigner.state());
-const idle = (page) => page.evaluate(() => IW.idle());
 
 // Fills an inspector field and leaves it, as a person does.
 async function edit(page, path, value) {

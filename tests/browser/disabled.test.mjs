@@ -2,20 +2,11 @@
 // a button and a switch that a handler has just disabled, and a stale or
 // forged request (a callback, a full submit, a posted value) makes no
 // handler run and changes nothing, while the session goes on.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startServer, tap, withPhone } from './harness.mjs';
+import { browserAndServer, tap, withPhone } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'disabled' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'disabled' });
 
 const serverLog = async (page) => {
   const text = (await page.locator('#LOG').textContent()).trim();
@@ -30,7 +21,7 @@ async function ping(page, count) {
 }
 
 test('a disabled control fires nothing and takes no value, by callback, submit or posted value', async () => {
-  await withPhone(browser, server.url, async ({ page }) => {
+  await withPhone(fixture.browser, fixture.server.url, async ({ page }) => {
     await tap(page.locator('#LOCK span.button'));
     await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('locked'));
 

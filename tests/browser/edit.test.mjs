@@ -6,27 +6,13 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, turnToPage, withPhone as runOnPhone,
+  browserAndServer, idle, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap, turnToPage,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'edit' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'edit' });
 
-const withPhone = (fn) => runOnPhone(browser, server.url, fn);
-const idle = (page) => page.evaluate(() => IW.idle());
-
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
+const withPhone = (fn) => runOnPhone(fixture.browser, fixture.server.url, fn);
 
 const button = (page, name) => page.locator(`#${name}BtnCanvas`);
 const buttonShown = (page, name) => page.evaluate((n) => getComputedStyle(document.getElementById(`${n}BtnCanvas`)).visibility, name);
@@ -207,7 +193,7 @@ describe('the showcase page', () => {
   before(async () => { showcase = await startServer({ binary: showcaseBinary() }); });
   after(async () => { await showcase?.stop(); });
 
-  test('edits of every keyboard report their text; the password only its length', () => runOnPhone(browser, showcase.url, async ({ page }) => {
+  test('edits of every keyboard report their text; the password only its length', () => runOnPhone(fixture.browser, showcase.url, async ({ page }) => {
     await turnToPage(page, 'EDITPAGE');
     const types = await page.evaluate(() => ['TEXTEDIT', 'EMAILEDIT', 'PHONEEDIT', 'DIGITSEDIT', 'URLEDIT', 'PASSWORDEDIT']
       .map((id) => document.getElementById(id).type));

@@ -3,19 +3,14 @@
 // client helpers, against the forms of tapkit-test-server.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPhone, screenshot, startServer, tap } from './harness.mjs';
+import { idle, launchBrowser, openPhone, screenshot, serverLog, startServer, tap } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 // What the server received, as the form's LOG label shows it.
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
-const idle = (page) => page.evaluate(() => IW.idle());
 const tapkitErrors = (errors) => errors.filter((e) => e.startsWith('tapkit:'));
 
 describe('page', () => {

@@ -2,26 +2,17 @@
 // and invalid UTF-8 in a posted value still let the page apply every update
 // of the callback's answer. Page loads without a cookie that fill the
 // session table do not keep a new visitor from using the page.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPhone, startServer, tap, withPhone } from './harness.mjs';
+import { browserAndServer, openPhone, startServer, tap, withPhone } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'hardening' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'hardening' });
 
 const done = (page, text) =>
   page.waitForFunction((t) => document.getElementById('DONE').textContent === t, text);
 
 test('a control character and invalid UTF-8 in a posted value: the page applies the answer', async () => {
-  await withPhone(browser, server.url, async ({ page }) => {
+  await withPhone(fixture.browser, fixture.server.url, async ({ page }) => {
     // A browser posts valid UTF-8; the bytes of a hand-made post go in on the way.
     const callbacks = (url) => url.pathname === '/$/callback';
     await page.route(callbacks, async (route) => {
@@ -54,7 +45,7 @@ test('page loads without a cookie past the session table leave a new visitor abl
       await res.arrayBuffer();
     }
   };
-  const phone = await openPhone(browser);
+  const phone = await openPhone(fixture.browser);
   try {
     const { page, context, errors } = phone;
     await flood(60);

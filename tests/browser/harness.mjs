@@ -2,6 +2,7 @@
 // headless Chromium with a phone's touch screen and user agent, touch
 // gestures, console errors and screenshots.
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, dirname, join, resolve } from 'node:path';
@@ -213,13 +214,44 @@ export async function screenshot(page, name, options = {}) {
   return path;
 }
 
+// Waits until the page has no request in flight or queued.
+export const idle = (page) => page.evaluate(() => IW.idle());
+
+// Whether the element with this id shows (its computed visibility).
+export const visible = (page, id) =>
+  page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
+
+// What the test server's forms write into their label LOG, oldest first.
+export async function serverLog(page) {
+  const text = (await page.locator('#LOG').textContent()).trim();
+  return text ? text.split(' | ') : [];
+}
+
+// The newest line of the showcase's event log.
+export const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
+
+// One browser and one server (startServer's options) for all the tests of
+// a file: started before them, stopped after them. The fields are set once
+// the file's tests run.
+export function browserAndServer(options) {
+  const fixture = { browser: null, server: null };
+  before(async () => {
+    fixture.browser = await launchBrowser();
+    fixture.server = await startServer(options);
+  });
+  after(async () => {
+    await fixture.server?.stop();
+    await fixture.browser?.close();
+  });
+  return fixture;
+}
+
 // Turns the showcase's pages with the footer's "next" arrow until the page
 // region (its id, such as EDITPAGE) shows.
 export async function turnToPage(page, region, { maxTurns = 30 } = {}) {
-  const shown = () => page.evaluate((r) => getComputedStyle(document.getElementById(r)).visibility === 'visible', region);
-  for (let i = 0; i < maxTurns && !(await shown()); i++) {
+  for (let i = 0; i < maxTurns && !(await visible(page, region)); i++) {
     await tap(page.locator('#FOOTER img').last());
-    await page.evaluate(() => IW.idle());
+    await idle(page);
   }
-  assert.ok(await shown(), `${region} not reached`);
+  assert.ok(await visible(page, region), `${region} not reached`);
 }

@@ -1,22 +1,13 @@
 // The phone, SMS, e-mail and location labels in a real browser, on the test
 // server's "labels" form: each is a link a finger can reach, carrying its
 // address and showing its text; an asynchronous update rewrites both.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startServer, tap, withPhone as runOnPhone } from './harness.mjs';
+import { browserAndServer, tap, withPhone as runOnPhone } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'labels' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'labels' });
 
-const withPhone = (fn) => runOnPhone(browser, server.url, fn);
+const withPhone = (fn) => runOnPhone(fixture.browser, fixture.server.url, fn);
 
 // What each link shows and where it points, as the page has it.
 const links = (page) => page.evaluate(() => Object.fromEntries(

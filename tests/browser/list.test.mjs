@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   launchBrowser, line, openPhone, recordEvents, screenshot, showcaseBinary, startServer, tap, touchDrag,
+  turnToPage,
 } from './harness.mjs';
 
 let browser;
@@ -202,20 +203,11 @@ describe('layout', () => {
 });
 
 describe('showcase', () => {
-  const shownPage = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility);
-  async function turnTo(page, id) {
-    for (let i = 0; i < 12 && (await shownPage(page, id)) !== 'visible'; i++) {
-      const title = await page.locator('#FOOTERCaption').textContent();
-      await tap(page.locator('#FOOTER img').last());
-      await page.waitForFunction((t) => document.getElementById('FOOTERCaption').textContent !== t, title);
-    }
-    assert.equal(await shownPage(page, id), 'visible');
-  }
   const since = (page, name) => page.waitForFunction((n) => Date.now() - window[`${n}myScroll`].newDate > 400, name);
 
   test('the settings list sits between the header and the log, and its rows answer', () => onForm('showcase',
     async (page) => {
-      await turnTo(page, 'LISTPAGE');
+      await turnToPage(page, 'LISTPAGE');
       const r = (id) => page.locator(`#${id}`).boundingBox();
       const [list, header, log] = [await r('SETTINGSLIST'), await r('HEADER'), await r('LOG')];
       assert.ok(Math.abs(list.y - (header.y + header.height)) <= 1, `list top ${list.y}`);
@@ -228,7 +220,7 @@ describe('showcase', () => {
       await screenshot(page, 'showcase-list');
 
       // The long list: flick to its end, then load the next part.
-      await turnTo(page, 'LONGLISTPAGE');
+      await turnToPage(page, 'LONGLISTPAGE');
       await page.waitForFunction(() => window.LONGLISTmyScroll instanceof window.iScroll);
       const ex = page.locator('#LONGLISTEX');
       const inSight = () => page.evaluate(() => {

@@ -5,7 +5,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
+  idle, launchBrowser, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap, turnToPage,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -21,12 +22,6 @@ after(async () => {
 });
 
 const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
-const idle = (page) => page.evaluate(() => IW.idle());
-
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
 // Keeps requests to path from reaching the server until release() is called.
 async function holdRequests(page, path) {
@@ -144,14 +139,8 @@ describe('badges', () => {
 });
 
 describe('the showcase\'s menu page', () => {
-  const visible = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
-
   test('selects tabs on the server and shows the badges it sets', () => runOnPhone(browser, showcase.url, async ({ page }) => {
-    for (let turns = 0; !(await visible(page, 'MENUPAGE')); turns++) {
-      assert.ok(turns < 20, 'the menu page is reached by the footer');
-      await tap(page.locator('#FOOTER img').last());
-      await idle(page);
-    }
+    await turnToPage(page, 'MENUPAGE');
     assertAtCorner(await badge(page, 'TABMENU', 1), '1');
     assertAtCorner(await badge(page, 'TABMENU', 3), '2');
 

@@ -5,8 +5,9 @@
 // fail as surely as one that never moved.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, recordEvents, showcaseBinary, startServer, tap, withPhone } from './harness.mjs';
-import { showcasePage } from './showcase-pages.mjs';
+import {
+  firstLog, launchBrowser, recordEvents, showcaseBinary, startServer, tap, turnToPage, withPhone,
+} from './harness.mjs';
 
 let browser;
 const servers = {};
@@ -134,11 +135,9 @@ describe('page transition', () => {
 });
 
 describe('showcase', () => {
-  const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
-
   test('the page flip turns over in the page, back by the server, and takes another animation',
     () => withPhone(browser, servers.showcase.url, async ({ page }) => {
-      await showcasePage(page, 'PAGEFLIPPAGE');
+      await turnToPage(page, 'PAGEFLIPPAGE');
       const face = () => page.evaluate(() => document.getElementById('SHOWCASEFLIPfront').className);
       await tap(page.locator('#FLIPOVER'));
       await page.evaluate(() => IW.idle());
@@ -160,7 +159,7 @@ describe('showcase', () => {
 
   test('the transition steps through its three pages by the server',
     () => withPhone(browser, servers.showcase.url, async ({ page }) => {
-      await showcasePage(page, 'TRANSITIONPAGE');
+      await turnToPage(page, 'TRANSITIONPAGE');
       for (const [button, expected] of [['TRANSITIONNEXT1', 1], ['TRANSITIONNEXT2', 2], ['TRANSITIONPREVIOUS3', 1]]) {
         await tap(page.locator(`#${button}`));
         await page.evaluate(() => IW.idle());

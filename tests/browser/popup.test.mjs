@@ -5,8 +5,9 @@
 // the panel with its region inside.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, recordEvents, showcaseBinary, startServer, tap, withPhone } from './harness.mjs';
-import { showcasePage } from './showcase-pages.mjs';
+import {
+  idle, launchBrowser, recordEvents, serverLog, showcaseBinary, startServer, tap, turnToPage, withPhone,
+} from './harness.mjs';
 
 let browser;
 const servers = {};
@@ -20,11 +21,6 @@ after(async () => {
   await browser?.close();
 });
 
-const idle = (page) => page.evaluate(() => IW.idle());
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 const displayed = (page, name) => page.evaluate((n) => getComputedStyle(document.getElementById(n)).display !== 'none', name);
 
 describe('popup at a control', () => {
@@ -115,7 +111,7 @@ describe('popup around a region', () => {
 describe('showcase', () => {
   test('the share popup opens below its button and a choice closes it; the settings panel holds a working switch and goes with its page',
     () => withPhone(browser, servers.showcase.url, async ({ page }) => {
-      await showcasePage(page, 'POPUPPAGE');
+      await turnToPage(page, 'POPUPPAGE');
       const firstLog = () => page.locator('#LOG .logline').first().textContent();
       await tap(page.locator('#POPUPSHARE'));
       await idle(page);

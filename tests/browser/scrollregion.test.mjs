@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, screenshot, showcaseBinary, startServer, tap, touchDrag, withPhone,
+  idle, launchBrowser, line, screenshot, showcaseBinary, startServer, tap, touchDrag, turnToPage, withPhone,
 } from './harness.mjs';
 
 let browser;
@@ -24,7 +24,6 @@ after(async () => {
   await browser?.close();
 });
 
-const idle = (page) => page.evaluate(() => IW.idle());
 const serverLog = async (page) => (await page.locator('#LOG').textContent()).trim();
 
 // The scroller's position once it has come to rest (no transition running).
@@ -147,14 +146,8 @@ describe('a scroll region with horizontal scrolling', () => {
 });
 
 describe('the showcase\'s scroll region page', () => {
-  const visible = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
-
   test('scrolls its form into view, takes the typing and sends it', () => withPhone(browser, showcase.url, async ({ page }) => {
-    for (let turns = 0; !(await visible(page, 'SCROLLREGIONPAGE')); turns++) {
-      assert.ok(turns < 20, 'the scroll region page is reached by the footer');
-      await tap(page.locator('#FOOTER img').last());
-      await idle(page);
-    }
+    await turnToPage(page, 'SCROLLREGIONPAGE');
     const h = 'FORMSCROLL';
     await tapInRegion(page, page.locator('#SCROLLNAME'), h);
     await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'SCROLLNAME');

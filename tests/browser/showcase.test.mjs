@@ -1,28 +1,17 @@
 // The showcase as a person uses it on a phone: the header's buttons, the
 // footer turning the pages in place, and switches whose state the server
 // shows after each request.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, screenshot, showcaseBinary, startServer, tap, withPhone as runOnPhone,
+  browserAndServer, firstLog, idle, screenshot, showcaseBinary, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ binary: showcaseBinary() });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ binary: showcaseBinary() });
 
 // A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
-const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
+const withPhone = (fn, options) => runOnPhone(fixture.browser, fixture.server.url, fn, options);
 
-const idle = (page) => page.evaluate(() => IW.idle());
-const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
 const visibility = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility);
 const serverState = (page, name) => page.locator(`#STATE_${name}`).textContent();
 

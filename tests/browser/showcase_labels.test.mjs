@@ -2,29 +2,21 @@
 // phone: links a finger reaches and a button that moves them elsewhere; a
 // button that asks where the phone is and shows it, with the maps service
 // unreachable or stood in for by a route (nothing leaves the machine).
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHONE, collectConsoleErrors, launchBrowser, screenshot, showcaseBinary, startServer, tap,
+  PHONE, browserAndServer, collectConsoleErrors, firstLog, idle, screenshot, showcaseBinary, tap, turnToPage,
+  visible,
 } from './harness.mjs';
 
 const SYDNEY = { latitude: -33.8568, longitude: 151.2153 };
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ binary: showcaseBinary() });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ binary: showcaseBinary() });
 
 // A phone at SYDNEY (when permitted); maps answers the maps script's
 // requests: a script text, or null for a service that cannot be reached.
 async function withPhone(fn, { permitted = true, maps = null } = {}) {
-  const context = await browser.newContext({
+  const context = await fixture.browser.newContext({
     ...PHONE, geolocation: SYDNEY, permissions: permitted ? ['geolocation'] : [],
   });
   await context.route((url) => url.pathname.startsWith('/maps/api/js'), (route) => (maps === null
@@ -33,7 +25,7 @@ async function withPhone(fn, { permitted = true, maps = null } = {}) {
   const page = await context.newPage();
   const errors = collectConsoleErrors(page);
   try {
-    await page.goto(server.url);
+    await page.goto(fixture.server.url);
     await fn({ page, context });
     assert.deepEqual(errors, []);
   } finally {
@@ -41,24 +33,11 @@ async function withPhone(fn, { permitted = true, maps = null } = {}) {
   }
 }
 
-const idle = (page) => page.evaluate(() => IW.idle());
-const visible = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
-const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
-
-// Turns pages with the footer's next arrow until the region shows.
-async function turnTo(page, region) {
-  for (let i = 0; i < 40 && !(await visible(page, region)); ++i) {
-    await tap(page.locator('#FOOTER img').last());
-    await idle(page);
-  }
-  assert.ok(await visible(page, region), `${region} never showed`);
-}
-
 const href = (page, id) => page.locator(`#${id}`).getAttribute('href');
 
 describe('link labels page', () => {
   test('shows four links a tap reaches, and moving the shop rewrites them', () => withPhone(async ({ page }) => {
-    await turnTo(page, 'LABELSPAGE');
+    await turnToPage(page, 'LABELSPAGE');
     assert.equal(await href(page, 'SHOPPHONE'), 'tel:+49 30 555 0100');
     assert.equal(await href(page, 'SHOPSMS'), 'sms:+49 151 555 0199');
     assert.equal(await href(page, 'SHOPMAIL'),
@@ -114,7 +93,7 @@ async function whereAmI(page) {
 
 describe('geolocation page', () => {
   test('works with the maps service unreachable: the coordinates arrive', () => withPhone(async ({ page }) => {
-    await turnTo(page, 'GEOLOCATIONPAGE');
+    await turnToPage(page, 'GEOLOCATIONPAGE');
     assert.equal(await visible(page, 'ONTHEMAP'), false);
     assert.deepEqual(await whereAmI(page), {
       status: 'Here you are:',
@@ -126,7 +105,7 @@ describe('geolocation page', () => {
   }));
 
   test('shows the address as text, and an error keeps the last position', () => withPhone(async ({ page, context }) => {
-    await turnTo(page, 'GEOLOCATIONPAGE');
+    await turnToPage(page, 'GEOLOCATIONPAGE');
     assert.deepEqual(await whereAmI(page), {
       status: 'Here you are:',
       address: 'Bennelong Point <Sydney> & more',

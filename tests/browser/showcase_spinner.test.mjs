@@ -2,36 +2,17 @@
 // footer's pages to the date and time pickers and to the custom wheels,
 // turn wheels with the finger, and read the server's Date, Time and
 // selections that the page shows after each stop.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, screenshot, showcaseBinary, startServer, tap, touchDrag, withPhone as runOnPhone,
+  browserAndServer, firstLog, idle, line, screenshot, showcaseBinary, tap, touchDrag, turnToPage, visible,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ binary: showcaseBinary() });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ binary: showcaseBinary() });
 
-const withPhone = (fn) => runOnPhone(browser, server.url, fn);
-const idle = (page) => page.evaluate(() => IW.idle());
-const visible = (page, id) => page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');
+const withPhone = (fn) => runOnPhone(fixture.browser, fixture.server.url, fn);
 const state = (page, name) => page.locator(`#STATE_${name}`).textContent();
-const firstLog = (page) => page.locator('#LOG .logline').first().textContent();
-
-async function turnTo(page, region) {
-  for (let i = 0; i < 20 && !(await visible(page, region)); i++) {
-    await tap(page.locator('#FOOTER img').last());
-    await idle(page);
-  }
-  assert.ok(await visible(page, region), `${region} never showed`);
-}
 
 // A slow drag by dy pixels on wheel `slot` of spinner `name`, then the stop's answer.
 async function turn(page, name, slot, dy) {
@@ -47,7 +28,7 @@ async function turn(page, name, slot, dy) {
 const ymd = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 
 test('the date and time pickers show the server\'s Date and Time after each stop', () => withPhone(async ({ page }) => {
-  await turnTo(page, 'SPINNERPAGE');
+  await turnToPage(page, 'SPINNERPAGE');
   // The server's clock: the pickers open on today and now.
   const today = new Date();
   const [y, m, d] = (await state(page, 'DATE')).split('-').map(Number);
@@ -67,7 +48,7 @@ test('the date and time pickers show the server\'s Date and Time after each stop
 }));
 
 test('the custom wheels: the server sees each selection', () => withPhone(async ({ page }) => {
-  await turnTo(page, 'WHEELSPAGE');
+  await turnToPage(page, 'WHEELSPAGE');
   assert.equal(await state(page, 'FRUIT'), 'Cherry');
   assert.equal(await state(page, 'SIZE'), 'Medium');
   await turn(page, 'ORDERPICKER', 0, -40);

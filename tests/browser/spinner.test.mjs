@@ -4,30 +4,16 @@
 // turned by the finger comes to rest on a whole item; then the hidden field
 // holds the keys, the developer's line and the callback run once, and the
 // server's Date or Time follows.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, recordEvents, screenshot, startServer, tap, touchDrag, withPhone as runOnPhone,
+  browserAndServer, line, recordEvents, screenshot, serverLog, tap, touchDrag, withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'spinner' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'spinner' });
 
-const withPhone = (fn) => runOnPhone(browser, server.url, fn);
+const withPhone = (fn) => runOnPhone(fixture.browser, fixture.server.url, fn);
 const CELL = 44;
-
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
 // Where wheel `slot` of spinner `name` sits and how far it has turned.
 function wheels(page, name) {

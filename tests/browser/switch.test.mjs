@@ -2,25 +2,16 @@
 // a tap slides it at once, before any answer from the server, and posts
 // "true" or "false"; the server's ButtonState follows with the next request,
 // asynchronous or a full submit; a disabled switch neither moves nor posts.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, recordEvents, screenshot, startServer, tap, withPhone as runOnPhone,
+  browserAndServer, idle, recordEvents, screenshot, serverLog, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'switch' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'switch' });
 
 // A fresh touch phone (its own session) on the page; userAgent replaces the iPhone's.
-const withPhone = (fn, options) => runOnPhone(browser, server.url, fn, options);
+const withPhone = (fn, options) => runOnPhone(fixture.browser, fixture.server.url, fn, options);
 
 // Keeps requests to path from reaching the server until release() is called.
 async function holdRequests(page, path) {
@@ -36,12 +27,7 @@ async function holdRequests(page, path) {
 }
 
 // What the server received, as the form's LOG label shows it.
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
-const idle = (page) => page.evaluate(() => IW.idle());
 const sw = (page, name) => page.locator(`#${name} .switch`);
 const state = (page, name) => page.evaluate((n) => ({
   className: document.querySelector(`#${n} .switch`).className,

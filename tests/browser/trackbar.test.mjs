@@ -7,29 +7,15 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, recordEvents, screenshot, showcaseBinary, startServer, touchDrag, turnToPage,
-  withPhone as runOnPhone,
+  browserAndServer, idle, line, recordEvents, screenshot, serverLog, showcaseBinary, startServer, touchDrag,
+  turnToPage, withPhone as runOnPhone,
 } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer({ form: 'trackbar' });
-});
-after(async () => {
-  await server?.stop();
-  await browser?.close();
-});
+const fixture = browserAndServer({ form: 'trackbar' });
 
-const withPhone = (fn) => runOnPhone(browser, server.url, fn);
-const idle = (page) => page.evaluate(() => IW.idle());
+const withPhone = (fn) => runOnPhone(fixture.browser, fixture.server.url, fn);
 
 // What the server received, as the form's LOG label shows it.
-async function serverLog(page) {
-  const text = (await page.locator('#LOG').textContent()).trim();
-  return text ? text.split(' | ') : [];
-}
 
 // The page's view of one trackbar: thumb offset, fill width, field, label.
 const state = (page, name) => page.evaluate((n) => {
@@ -269,7 +255,7 @@ describe('the showcase page', () => {
   before(async () => { showcase = await startServer({ binary: showcaseBinary() }); });
   after(async () => { await showcase?.stop(); });
 
-  test('the server reads back where a thumb was let go, and moves one to match the other', () => runOnPhone(browser, showcase.url, async ({ page }) => {
+  test('the server reads back where a thumb was let go, and moves one to match the other', () => runOnPhone(fixture.browser, showcase.url, async ({ page }) => {
     await turnToPage(page, 'TRACKBARPAGE');
     const server = () => page.locator('#TRACKBARSERVER').textContent();
     assert.equal(await server(), 'Server: volume 30, step 5');

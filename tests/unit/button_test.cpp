@@ -10,15 +10,16 @@
 #include "controls/ZUDErozoButton.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::ChromeUA;
+using testtext::Has;
+using testtext::LeadingText;
+using testtext::PhoneUA;
 
 namespace {
 
-constexpr const char* PhoneUA =
-    "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Version/17.0 Mobile/15E148 Safari/604.1";
-constexpr const char* ChromeUA =
-    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
 constexpr const char* AndroidUA =
     "Mozilla/5.0 (Linux; U; Android 4.0.3; de-de) AppleWebKit/534.30 (KHTML, like Gecko) Version/4.0 Mobile "
     "Safari/534.30";
@@ -36,11 +37,8 @@ class Button : public ::testing::Test {
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Params().Count(), 0);
     EXPECT_EQ(Tag->Contents().Count(), 1);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

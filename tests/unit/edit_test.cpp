@@ -14,7 +14,11 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -30,8 +34,7 @@ class Edit : public ::testing::Test {
     std::unique_ptr<TIWHTMLTag> Tag = E->RenderHTML(Context);
     EXPECT_EQ(Tag->Tag(), "SPAN");
     EXPECT_EQ(Tag->Contents().Count(), 1);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   // The input element's start tag.
@@ -50,8 +53,6 @@ class Edit : public ::testing::Test {
     if (End == std::string::npos) End = T.find("\r  // --></script>", At);
     return T.substr(At, End - At + 1);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

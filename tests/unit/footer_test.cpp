@@ -12,11 +12,13 @@
 #include "controls/ZUDErozoFooter.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
-
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 class Footer : public ::testing::Test {
  protected:
@@ -28,8 +30,7 @@ class Footer : public ::testing::Test {
   std::unique_ptr<TIWHTMLTag> RenderTag() { return F->RenderHTML(Context); }
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = RenderTag();
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   std::string Ajax(const std::string& Method) const {
     return "processAjaxEvent('onClick', " + F->HTMLControlImplementation().GetIWCLName() + ",'FOOTER1." + Method +

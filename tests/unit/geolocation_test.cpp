@@ -15,8 +15,11 @@
 #include "web/Application.h"
 
 #include "TestLocale.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -39,11 +42,8 @@ class Geolocation : public ::testing::Test {
     if (Input) {
       EXPECT_EQ(Input->Render(), "<INPUT TYPE=\"hidden\" NAME=\"GEO1\" ID=\"GEO1_INPUT\">");
     }
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   const TMapsSettings Saved = MapsSettings();
   TIWApplication App{"s", "t"};

@@ -13,18 +13,17 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::ChromeUA;
+using testtext::Has;
+using testtext::LeadingText;
+using testtext::PhoneUA;
 
 namespace {
 
-constexpr const char* PhoneUA =
-    "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Version/17.0 Mobile/15E148 Safari/604.1";
-constexpr const char* ChromeUA =
-    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
 constexpr const char* AndroidUA = "Mozilla/5.0 (Android 14; Mobile; rv:126.0) Gecko/126.0 Firefox/126.0";
-
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 class Header : public ::testing::Test {
  protected:
@@ -37,8 +36,7 @@ class Header : public ::testing::Test {
   std::unique_ptr<TIWHTMLTag> RenderTag() { return B->RenderHTML(Context); }
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = RenderTag();
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   std::string Ajax(const std::string& Method) const {
     return "processAjaxEvent('onClick', " + B->HTMLControlImplementation().GetIWCLName() + ",'HEADER1." + Method +

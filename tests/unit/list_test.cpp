@@ -17,12 +17,13 @@
 #include "web/Application.h"
 
 #include "TestPaint.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
-
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 std::string Between(const std::string& Text, const std::string& From, const std::string& To) {
   const size_t A = Text.find(From);
@@ -67,8 +68,7 @@ class List : public ::testing::Test {
   }
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = L->RenderHTML(Context);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   // What follows the style block: the scroller and its rows.
   std::string Rows() {

@@ -16,7 +16,11 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -53,8 +57,7 @@ class Menu : public ::testing::Test {
                 (std::vector<std::pair<std::string, std::string>>{
                     {"TYPE", "hidden"}, {"NAME", "MENU1"}, {"ID", "MENU1_INPUT"}}));
     }
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   std::string FontText(const TIWFont& F) const {
@@ -78,8 +81,6 @@ class Menu : public ::testing::Test {
     EXPECT_EQ(App.CallBackResponse().Scripts().size(), 1u);
     return App.CallBackResponse().Scripts().empty() ? std::string() : App.CallBackResponse().Scripts()[0];
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

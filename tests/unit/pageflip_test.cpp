@@ -10,7 +10,11 @@
 #include "controls/ZUDErozoPageFlip.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -33,11 +37,8 @@ class PageFlip : public ::testing::Test {
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = F->RenderHTML(Context);
     EXPECT_EQ(Tag->Tag(), "DIV");
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -13,7 +13,11 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -28,8 +32,7 @@ class Popup : public ::testing::Test {
     Page.Clear();
     std::unique_ptr<TIWHTMLTag> Tag = P->RenderHTML(Context);
     LastTag = std::move(Tag);
-    const std::string* Text = LastTag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*LastTag);
   }
   // The body between the container's opening and its end.
   std::string Body() {
@@ -40,8 +43,6 @@ class Popup : public ::testing::Test {
   void AddButtons(std::initializer_list<const char*> Captions) {
     for (const char* C : Captions) P->Buttons().Add()->SetCaption(C);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -176,6 +176,26 @@ TEST_F(RenderHelpers, CallBackIsOwnedByTheControl) {
   EXPECT_EQ(Calls, 0);
 }
 
+// The page calls the method the event names, and that is the one registered.
+TEST_F(RenderHelpers, WiredClickEventRegistersTheMethodItsSnippetCalls) {
+  int Calls = 0;
+  TClickEvent Event;
+  Event.HasAsync = true;
+  Event.Method = "DoOnAsyncTap";
+  const TClickSnippets S = WireClickEvent(Context, *Control, Event, [&](TStringList&) { ++Calls; });
+  EXPECT_NE(S.Async.find("'CTRL1.DoOnAsyncTap'"), std::string::npos) << S.Async;
+  EXPECT_TRUE(S.Server.empty());
+  EXPECT_TRUE(App.HasCallBack("CTRL1.DoOnAsyncTap"));
+}
+
+TEST_F(RenderHelpers, LibraryScriptIsServedAndAskedFor) {
+  const TIWServerInternalFiles::TFile* F = TIWServerInternalFiles::Find(ScrollScript().URL());
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(F->ResourceName, "IW_JS_QVOISCROLL");
+  ScrollScript().Require(Context);
+  EXPECT_EQ(Page.ScriptFiles(), std::vector<std::string>{"/js/QVOISCROLL.js"});
+}
+
 TEST_F(RenderHelpers, HiddenFieldParametersInOrder) {
   TIWHTMLTag Tag("DIV");
   Tag.Contents().AddText("x");
@@ -197,6 +217,18 @@ TEST_F(RenderHelpers, UpdateStatements) {
             "document.getElementById(\"SW1\").style.visibility = \"\";");
   EXPECT_EQ(Str([](std::string& S) { AppendVisibilityStatement(S, "SW1", false); }),
             "document.getElementById(\"SW1\").style.visibility = \"hidden\";");
+}
+
+// Shown is "" (not "visible"), so that an element in a hidden container stays hidden.
+TEST_F(RenderHelpers, GuardedVisibilityAndStyleStatements) {
+  EXPECT_EQ(Str([](std::string& S) { AppendGuardedVisibility(S, "del", "E1", "DIV", true); }),
+            "var del = document.getElementById(\"E1DIV\");\rif (del){\r  del.style.visibility = \"\";\r}\r");
+  EXPECT_EQ(Str([](std::string& S) { AppendGuardedVisibility(S, "el", "P1", "", false); }),
+            "var el = document.getElementById(\"P1\");\rif (el){\r  el.style.visibility = \"hidden\";\r}\r");
+  EXPECT_EQ(Str([](std::string& S) { AppendStyleStatement(S, "E1DIV", "top", "12px"); }),
+            "document.getElementById(\"E1DIV\").style.top = \"12px\";");
+  EXPECT_EQ(Str([](std::string& S) { AppendTransformStatement(S, "  ", "b", windowoffset::Right); }),
+            "  b.style.webkitTransform = \"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\";\r");
 }
 
 TEST_F(RenderHelpers, UpdateTagQueuesItsScriptOnTheCurrentApplication) {

@@ -16,7 +16,10 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -42,8 +45,6 @@ class ScrollRegion : public ::testing::Test {
     const std::string* T = Tag->Contents().TextAt(1);
     return T ? *T : std::string();
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

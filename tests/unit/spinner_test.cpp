@@ -16,7 +16,11 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -40,8 +44,7 @@ class Spinner : public ::testing::Test {
     std::unique_ptr<TIWHTMLTag> Tag = S->RenderHTML(Context);
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Contents().Count(), 2);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   // The selected index of every wheel.
@@ -70,8 +73,6 @@ class Spinner : public ::testing::Test {
     const TDateParts P = DecodeDateTime(S->Time());
     return std::to_string(P.Hour) + ":" + std::to_string(P.Minute) + ":" + std::to_string(P.Second);
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -14,7 +14,10 @@
 #include "rtl/SysUtils.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::LeadingText;
 
 namespace {
 
@@ -39,8 +42,7 @@ class Style : public ::testing::Test {
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Params().Items(), (std::vector<std::pair<std::string, std::string>>{{"style", "display:none;"}}));
     EXPECT_EQ(Tag->Contents().Count(), 1);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   TLines Head() const { return Form->ExtraHeader().Items(); }

@@ -17,8 +17,11 @@
 #include "web/Application.h"
 
 #include "TestPaint.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -39,8 +42,7 @@ class Switch : public ::testing::Test {
     EXPECT_EQ(Tag->Tag(), "DIV");
     EXPECT_EQ(Tag->Params().Count(), 0);
     EXPECT_EQ(Tag->Contents().Count(), 2);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
 
   std::string FontText(const TIWFont& F) const {
@@ -51,8 +53,6 @@ class Switch : public ::testing::Test {
     return "processAjaxEvent('onClick', " + S->HTMLControlImplementation().GetIWCLName() +
            ",'SWITCH1.DoOnAsyncButtonClick',true, null, true);";
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -18,8 +18,10 @@
 #include "web/Application.h"
 
 #include "TestPaint.h"
+#include "TestText.h"
 
 using namespace tapkit;
+using testtext::Has;
 
 namespace {
 
@@ -42,8 +44,6 @@ class Trackbar : public ::testing::Test {
     EXPECT_EQ(App.CallBackResponse().Scripts().size(), 1u);
     return App.CallBackResponse().Scripts().empty() ? std::string() : App.CallBackResponse().Scripts()[0];
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

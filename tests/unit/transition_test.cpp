@@ -11,7 +11,11 @@
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
+#include "TestText.h"
+
 using namespace tapkit;
+using testtext::Has;
+using testtext::LeadingText;
 
 namespace {
 
@@ -33,15 +37,12 @@ class Transition : public ::testing::Test {
 
   std::string Render() {
     std::unique_ptr<TIWHTMLTag> Tag = T->RenderHTML(Context);
-    const std::string* Text = Tag->Contents().TextAt(0);
-    return Text ? *Text : std::string();
+    return LeadingText(*Tag);
   }
   std::string Cards() {
     const std::string S = Render();
     return S.substr(S.find("<div id=\"card\""));
   }
-
-  static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
   TIWApplication App{"s", "t"};
   TIWAppForm* Form;

@@ -138,10 +138,10 @@ TEST_F(PageTest, EditPostsItsTextAndCutsItToMaxLength) {
   E->SetFocusColor(clYellow);
   E->SetTabOrder(4);
   const std::string Page = Body();
-  for (const char* Part : {"<INPUT type=\"password\" name=\"EDIT1\" value=\"x&quot;y\" maxlength=\"3\"",
+  for (const char* Piece : {"<INPUT type=\"password\" name=\"EDIT1\" value=\"x&quot;y\" maxlength=\"3\"",
                            "tabindex=\"4\"", "onfocus=\"this.style.backgroundColor='#FFFF00';\"",
                            "window.ChangedControls += &quot;EDIT1,&quot;"})
-    EXPECT_NE(Page.find(Part), std::string::npos) << Part;
+    EXPECT_NE(Page.find(Piece), std::string::npos) << Piece;
   E->SetValue("\xC3\xA9t\xC3\xA9s");  // "étés": four characters, six bytes
   EXPECT_EQ(E->Text(), "\xC3\xA9t\xC3\xA9");
   E->SetReadOnly(true);

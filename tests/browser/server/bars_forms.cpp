@@ -22,10 +22,7 @@ class TBarsForm : public TIWAppForm {
     SetTitle("bars");
     ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 120, 370, 300);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 120, 300));
 
     // Stacked at the top: the submitting header first, the calling-back one below it.
     auto* Submit = new TPEXIPhoneHeader(this);
@@ -85,12 +82,10 @@ class TBarsForm : public TIWAppForm {
 
  private:
   void Log(const std::string& Entry) {
-    FEntries += FEntries.empty() ? Entry : " | " + Entry;
-    FLog->SetCaption(FEntries);
+    FLog.Add(Entry);
   }
 
-  TIWLabel* FLog;
-  std::string FEntries;
+  testforms::TLog FLog;
   int FLeftTaps = 0;
   int FRightTaps = 0;
   int FFooterTaps = 0;

@@ -39,10 +39,7 @@ class TDisabledForm : public TIWAppForm {
     auto* Ping = AddButton("Ping", "Ping", 170);
     Ping->OnAsyncButtonClick = [this](TObject*, TStringList&) { Log("ping"); };
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 230, 370, 300);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 230, 300));
   }
 
  private:
@@ -56,16 +53,12 @@ class TDisabledForm : public TIWAppForm {
   }
 
   void Log(const std::string& Event) {
-    FEntries.push_back(Event + (FSwitch->ButtonState() == bsOn ? " (on)" : " (off)"));
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Event + (FSwitch->ButtonState() == bsOn ? " (on)" : " (off)"));
   }
 
   TPEXIPhoneButton* FGuarded;
   TPEXIPhoneOnOffButton* FSwitch;
-  TIWLabel* FLog;
-  std::vector<std::string> FEntries;
+  testforms::TLog FLog;
 };
 
 const testforms::TTestForm DisabledForm = testforms::Register<TDisabledForm>("disabled");

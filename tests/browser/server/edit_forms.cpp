@@ -73,10 +73,7 @@ class TEditForm : public TIWAppForm {
     Inside->SetText("hidden text");
     Inside->SetParent(Region);
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 390, 370, 300);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 390, 300));
   }
 
  private:
@@ -95,10 +92,7 @@ class TEditForm : public TIWAppForm {
     std::string Entry = Event + ":";
     for (TPEXIPhoneEdit* E : FEdits)
       if (E != FAwkward) Entry += " " + E->HTMLName() + "=[" + E->Text() + "]";
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
   std::vector<TPEXIPhoneEdit*> FEdits;
@@ -107,8 +101,7 @@ class TEditForm : public TIWAppForm {
   TPEXIPhoneEdit* FAsync;
   TPEXIPhoneEdit* FAwkward;
   TPEXIPhoneEdit* FHidden;
-  TIWLabel* FLog;
-  std::vector<std::string> FEntries;
+  testforms::TLog FLog;
 };
 
 const testforms::TTestForm EditForm = testforms::Register<TEditForm>("edit");

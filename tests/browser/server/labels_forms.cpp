@@ -93,22 +93,15 @@ class TGeolocationForm : public TIWAppForm {
       Geo->RetrieveLocation();
     };
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 60, 370, 400);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 60, 400));
   }
 
  private:
   void Log(const std::string& Entry) {
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
-  TIWLabel* FLog;
-  std::vector<std::string> FEntries;
+  testforms::TLog FLog;
 };
 
 const testforms::TTestForm LabelsForm = testforms::Register<TLabelsForm>("labels");

@@ -22,24 +22,7 @@ using namespace tapkit;
 
 namespace {
 
-// What the server received, in order, shown on the page as "a | b | c".
-class TLog {
- public:
-  explicit TLog(TIWLabel* Label) : FLabel(Label) {}
-  void Add(const std::string& Entry) {
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) {
-      if (!Text.empty()) Text += " | ";
-      Text += E;
-    }
-    FLabel->SetCaption(Text);
-  }
-
- private:
-  TIWLabel* FLabel;
-  std::vector<std::string> FEntries;
-};
+using testforms::TLog;
 
 void QueueScript(const std::string& Script) {
   if (TIWApplication* App = TIWApplication::Current()) App->CallBackResponse().AddJavaScriptToExecute(Script);

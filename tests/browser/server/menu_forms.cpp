@@ -71,10 +71,7 @@ class TMenuForm : public TIWAppForm {
     AddItem(FSubmit, "Two", Icon("grey"), "", "new", true);
     FSubmit->OnItemClick = [this](TComponent*, int Index) { Log("submit " + std::to_string(Index)); };
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 80, 370, 300);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 80, 300));
   }
 
  private:
@@ -90,18 +87,14 @@ class TMenuForm : public TIWAppForm {
 
   // "event: ASYNCMENU=i SUBMITMENU=j"
   void Log(const std::string& Event) {
-    FEntries.push_back(Event + ": ASYNCMENU=" + std::to_string(FAsync->SelectedIndex()) +
-                       " SUBMITMENU=" + std::to_string(FSubmit->SelectedIndex()));
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Event + ": ASYNCMENU=" + std::to_string(FAsync->SelectedIndex()) +
+             " SUBMITMENU=" + std::to_string(FSubmit->SelectedIndex()));
   }
 
   TPEXIPhoneMenu* FAsync;
   TPEXIPhoneMenu* FSubmit;
-  TIWLabel* FLog;
+  testforms::TLog FLog;
   int FServerTaps = 0;
-  std::vector<std::string> FEntries;
 };
 
 const testforms::TTestForm MenuForm = testforms::Register<TMenuForm>("menu");

@@ -18,10 +18,7 @@ class TPopupForm : public TIWAppForm {
     SetTitle("popups");
     ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 700, 370, 100);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 700, 100));
 
     FMenu = new TPEXIPhonePopup(this);
     FMenu->SetName("Menu");
@@ -70,16 +67,12 @@ class TPopupForm : public TIWAppForm {
   }
 
   void Log(const std::string& Entry) {
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
-  TIWLabel* FLog;
+  testforms::TLog FLog;
   TPEXIPhonePopup* FMenu;
   TPEXIPhonePopup* FPanel;
-  std::vector<std::string> FEntries;
 };
 
 class TPlacementForm : public TIWAppForm {

@@ -45,7 +45,7 @@ class TScrollRegionForm : public TIWAppForm {
     FRegion->SetEnableHorizontalScrolling(Wide);
     FRegion->SetParent(this);
 
-    FLog = AddLabel("LOG", "", 10, 10, 370, 40);
+    FLog = testforms::TLog(AddLabel("LOG", "", 10, 10, 370, 40));
     FField = new TIWCustomEdit(this);
     FField->SetName("Field");
     FField->SetBounds(10, 60, 200, 30);
@@ -96,17 +96,13 @@ class TScrollRegionForm : public TIWAppForm {
   }
 
   void Log(const std::string& Entry) {
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
   TPEXIPhoneScrollRegion* FRegion;
-  TIWLabel* FLog;
+  testforms::TLog FLog;
   TIWCustomEdit* FField;
   TPEXIPhoneOnOffButton* FSwitch;
-  std::vector<std::string> FEntries;
 };
 
 const testforms::TTestForm ScrollRegionForm = testforms::Register<TScrollRegionForm<false>>("scrollregion");

@@ -78,10 +78,7 @@ class TSpinnerForm : public TIWAppForm {
       Log("jump");
     };
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 740, 370, 200);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 740, 200));
 
     auto* Bottom = new TIWLabel(this);
     Bottom->SetName("Bottom");
@@ -100,17 +97,13 @@ class TSpinnerForm : public TIWAppForm {
   }
 
   void Log(const std::string& Entry) {
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
   TPEXIPhoneSpinner* FDate;
   TPEXIPhoneSpinner* FTime;
   TPEXIPhoneSpinner* FCustom;
-  TIWLabel* FLog;
-  std::vector<std::string> FEntries;
+  testforms::TLog FLog;
 };
 
 const testforms::TTestForm SpinnerForm = testforms::Register<TSpinnerForm>("spinner");

@@ -44,10 +44,7 @@ class TSwitchForm : public TIWAppForm {
     FSystem->SetOffCaption("O");
     FSystem->SetState(bsOn);
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 280, 370, 300);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 280, 300));
   }
 
  private:
@@ -64,10 +61,7 @@ class TSwitchForm : public TIWAppForm {
     std::string Entry = Event + ":";
     for (TPEXIPhoneOnOffButton* S : {FAsync, FSubmit, FPlain, FDisabled, FSystem})
       Entry += " " + S->HTMLName() + (S->ButtonState() == bsOn ? "=on" : "=off");
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
   TPEXIPhoneOnOffButton* FAsync;
@@ -75,8 +69,7 @@ class TSwitchForm : public TIWAppForm {
   TPEXIPhoneOnOffButton* FPlain;
   TPEXIPhoneOnOffButton* FDisabled;
   TPEXIPhoneOnOffButton* FSystem;
-  TIWLabel* FLog;
-  std::vector<std::string> FEntries;
+  testforms::TLog FLog;
 };
 
 const testforms::TTestForm SwitchForm = testforms::Register<TSwitchForm>("switch");

@@ -68,10 +68,7 @@ class TTrackbarForm : public TIWAppForm {
     FLabel->SetBounds(10, 420, 370, 20);
     FLabel->SetParent(this);
 
-    FLog = new TIWLabel(this);
-    FLog->SetName("LOG");
-    FLog->SetBounds(10, 450, 370, 400);
-    FLog->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 450, 400));
 
     auto* Tail = new TIWLabel(this);
     Tail->SetName("TAIL");
@@ -94,10 +91,7 @@ class TTrackbarForm : public TIWAppForm {
   void Log(const std::string& Event) {
     std::string Entry = Event + ":";
     for (TPEXIPhoneTrackbar* T : FTracks) Entry += " " + T->HTMLName() + "=" + IntToStr(T->ThumbPosition());
-    FEntries.push_back(Entry);
-    std::string Text;
-    for (const std::string& E : FEntries) Text += (Text.empty() ? "" : " | ") + E;
-    FLog->SetCaption(Text);
+    FLog.Add(Entry);
   }
 
   std::vector<TPEXIPhoneTrackbar*> FTracks;
@@ -107,8 +101,7 @@ class TTrackbarForm : public TIWAppForm {
   TPEXIPhoneTrackbar* FShort;
   TPEXIPhoneTrackbar* FZero;
   TIWLabel* FLabel;
-  TIWLabel* FLog;
-  std::vector<std::string> FEntries;
+  testforms::TLog FLog;
 };
 
 const testforms::TTestForm TrackbarForm = testforms::Register<TTrackbarForm>("trackbar");
