@@ -45,6 +45,15 @@
     if (e.cancelable !== false) e.preventDefault();
   }
 
+  // When the touch ended, on the clock of Date.now(): a busy page may
+  // handle two quick taps further apart than the finger made them.
+  function eventTime(e) {
+    var now = Date.now(), stamp = e.timeStamp;
+    if (!(stamp > 0)) return now;
+    if (stamp > 1e12) return Math.min(stamp, now);
+    return now - Math.max(0, performance.now() - stamp);
+  }
+
   function isZeroTime(time) {
     return time === '0' || time === '0s' || time === '0ms';
   }
@@ -357,7 +366,7 @@
       that.scrolling = false;
 
       that.oldDate = that.newDate;
-      that.newDate = Date.now();
+      that.newDate = eventTime(e);
       that.draggedByMouse = that.moved && !e.changedTouches;
 
       if (!that.moved) {

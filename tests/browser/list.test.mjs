@@ -102,9 +102,17 @@ describe('taps', () => {
   test('a double tap reaches the handler once', () => onForm('list', async (page) => {
     const sent = recordEvents(page);
     await quiet(page);
-    const row = page.locator('#LIST15');
-    await tap(row);
-    await tap(row);
+    // Two taps 100 ms apart by their events' time stamps, however busy
+    // the machine is.
+    const box = await page.locator('#LIST15').boundingBox();
+    const at = [{ x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+    const cdp = await page.context().newCDPSession(page);
+    const base = Date.now() / 1000;
+    for (const t of [0, 0.1]) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at, timestamp: base + t });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: base + t + 0.02 });
+    }
+    await cdp.detach();
     await page.waitForFunction(() => document.getElementById('FOOTCaption').textContent === 'item 5 clicks 1');
     // A third tap, well after, is a tap of its own.
     await serverQuiet(page);
