@@ -5,10 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "base/IWQVOiPhoneReg.h"
 #include "gfx/Bitmap.h"
@@ -44,14 +43,6 @@ std::string Base64(std::string_view Data) {
 }
 
 std::string PNGDataURL(const TCanvas& Canvas) { return "data:image/png;base64," + Base64(Canvas.PNGData()); }
-
-std::string ReadFile(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) return {};
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 std::unique_ptr<TIWAppForm> NewForm() {
   auto Form = std::make_unique<TIWAppForm>(nullptr);
@@ -156,7 +147,8 @@ void WriteFileAtomically(const std::string& FileName, const std::string& Text) {
 }
 
 TDesignSession::TDesignSession(std::string FileName) : FFileName(std::move(FileName)), FForm(NewForm()) {
-  const std::string Json = ReadFile(FFileName);
+  // A file that is not there yet is a new form, saved there.
+  const std::string Json = std::filesystem::exists(FFileName) ? ReadFileText(FFileName) : std::string();
   if (!Json.empty()) Reload(Json);
   FStatus = Json.empty() ? "New form: " + FFileName : "Opened " + FFileName;
 }

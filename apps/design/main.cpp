@@ -8,9 +8,7 @@
 //                                            the form file served as a page
 //   tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]
 //                                            the color dialog, scripted
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "DesignSession.h"
@@ -37,14 +35,6 @@ void Usage(std::ostream& Out) {
          "       tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]\n"
          "         EVENTS, in client pixels, applied in order:\n"
          "           --click X,Y  --drag X1,Y1,X2,Y2  --key NAME  --type TEXT  --ok  --cancel\n";
-}
-
-std::string ReadFile(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) throw Exception("cannot read " + FileName);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
 }
 
 int Palette(const std::vector<std::string>& Args) {
@@ -95,7 +85,7 @@ int Draw(const std::vector<std::string>& Args) {
   TIWAppForm Form(nullptr);
   Form.SetBounds(0, 0, 390, 844);
   Form.SetDesigning(true);
-  ReadComponentsFromJSON(Form, ReadFile(Args[0]));
+  ReadComponentsFromJSON(Form, tapkit::ReadFileText(Args[0]));
   PaintDesignForm(Form)->SaveToPNG(Args[1]);
   return 0;
 }
@@ -185,7 +175,7 @@ int Serve(std::vector<std::string> Args, bool Design) {
     design::SetDesignFile(File);
     Server.SetMainForm<design::TDesignerForm>();
   } else {
-    const std::string Json = ReadFile(File);
+    const std::string Json = tapkit::ReadFileText(File);
     // Checked once here, so that a broken file is an error at start, not
     // a failing page for every visitor.
     {

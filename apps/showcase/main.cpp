@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "Showcase.h"
 #include "rtl/Streaming.h"
@@ -122,18 +121,6 @@ void TShowcaseForm::Log(const std::string& Line) {
 
 }  // namespace showcase
 
-namespace {
-
-std::string ReadFile(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) throw tapkit::Exception("cannot read " + FileName);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
-}  // namespace
-
 // Besides the server's options: --form-file FILE starts every session's form
 // from a form file (one the designer saved, say) read over the built one;
 // --save-form FILE writes the built form to FILE and exits.
@@ -152,7 +139,10 @@ int main(int argc, char** argv) {
       tapkit::TIWApplication App("design", "design");
       tapkit::TIWApplication::TBinding Bound(&App);
       showcase::TShowcaseForm Form(&App);
-      std::ofstream(SaveForm, std::ios::binary) << tapkit::WriteComponentsToJSON(Form);
+      std::ofstream Out(SaveForm, std::ios::binary);
+      Out << tapkit::WriteComponentsToJSON(Form);
+      Out.close();
+      if (!Out) throw tapkit::Exception("cannot write " + SaveForm);
       return 0;
     }
 
@@ -163,7 +153,7 @@ int main(int argc, char** argv) {
     if (FormFile.empty()) {
       Server.SetMainForm<showcase::TShowcaseForm>();
     } else {
-      const std::string Json = ReadFile(FormFile);
+      const std::string Json = tapkit::ReadFileText(FormFile);
       Server.SetFormFactory([Json](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
         auto* Form = new showcase::TShowcaseForm(&App);
         tapkit::ReadComponentsFromJSON(*Form, Json);

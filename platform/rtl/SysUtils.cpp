@@ -1,5 +1,8 @@
 #include "SysUtils.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -208,6 +211,14 @@ bool SameText(std::string_view A, std::string_view B) {
     if (X != Y) return false;
   }
   return true;
+}
+
+std::string ReadFileText(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary);
+  if (!In) throw Exception("cannot read " + FileName);
+  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  if (In.bad()) throw Exception("cannot read " + FileName);
+  return Text;
 }
 
 }  // namespace tapkit

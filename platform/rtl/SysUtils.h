@@ -87,4 +87,7 @@ std::string UpperCase(std::string_view S);
 std::string LowerCase(std::string_view S);
 bool SameText(std::string_view A, std::string_view B);
 
+// A whole file's bytes; raises Exception naming the file when it cannot be read.
+std::string ReadFileText(const std::string& FileName);
+
 }  // namespace tapkit

@@ -62,8 +62,9 @@ TEST(Palette, EachControlHasItsBitmapOf24By24AtTheDepthItIsKeptAt) {
 
 TEST(Bitmaps, BadFilesAreRefusedWithAReason) {
   const std::string_view Good = IWQVOiPhoneReg::PaletteBitmap("TPEXIPhoneButton");
-  for (const std::string& Bad : {std::string("GIF89a"), std::string(Good.substr(0, 60)),
-                                 std::string(Good).replace(28, 1, "\x20", 1)}) {
+  std::string FourBit(Good);
+  FourBit[28] = 4;  // bits per pixel
+  for (const std::string& Bad : {std::string("GIF89a"), std::string(Good.substr(0, 60)), FourBit}) {
     EXPECT_THROW(LoadBitmap(Bad), Exception);
   }
 }

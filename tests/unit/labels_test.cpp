@@ -169,9 +169,9 @@ TEST_F(Labels, LinkAddresses) {
     };
   };
   struct TPlace {
-    std::string Caption, Location;
+    std::string Caption = {}, Location = {};
     double Lat = 0, Lon = 0;
-    std::string Destination;
+    std::string Destination = {};
     double DLat = 0, DLon = 0;
   };
   const auto Place = [](TPlace P) {

@@ -273,7 +273,9 @@ TEST_F(List, RowMarkup) {
                             std::string& Value, std::string& Image, bool& Detail) {
     EXPECT_EQ(Sender, L);
     Seen.push_back(Index);
-    if (Index == 1) EXPECT_EQ(Caption, "Say &quot;hi&quot;");
+    if (Index == 1) {
+      EXPECT_EQ(Caption, "Say &quot;hi&quot;");
+    }
     Caption = "";
     Notes = "";
     Value = "hooked";

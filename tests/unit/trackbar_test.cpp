@@ -389,7 +389,9 @@ TEST_F(Trackbar, ScriptFileNeedsTheHTML40PageAndIsServed) {
   // ASCII with CR LF line ends.
   for (size_t I = 0; I < F->Data.size(); ++I) {
     ASSERT_LT(static_cast<unsigned char>(F->Data[I]), 0x80) << I;
-    if (F->Data[I] == '\n') ASSERT_TRUE(I > 0 && F->Data[I - 1] == '\r') << I;
+    if (F->Data[I] == '\n') {
+      ASSERT_TRUE(I > 0 && F->Data[I - 1] == '\r') << I;
+    }
   }
 }
 

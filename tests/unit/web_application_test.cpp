@@ -307,7 +307,11 @@ TEST_F(ApplicationTest, ValueThatDestroysALaterListedControlLeavesItOut) {
 
 TEST_F(ApplicationTest, LongChangedListAppliesEachControlOnceAndIgnoresOtherNames) {
   std::string Changed;
-  for (int I = 0; I < 100000; ++I) Changed += "N" + std::to_string(I % 50000) + ",";
+  for (int I = 0; I < 100000; ++I) {
+    Changed += 'N';
+    Changed += std::to_string(I % 50000);
+    Changed += ',';
+  }
   Changed += "B,A,B,CAPTION,A,";
   TFormFields Fields = {{"IW_Changed", Changed}, {"A", "1"}, {"B", "2"}, {"N7", "x"}, {"CAPTION", "y"}};
   TRequestResult R = App.ExecuteSubmit(Fields);
