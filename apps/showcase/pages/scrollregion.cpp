@@ -49,10 +49,12 @@ class TScrollRegionPage : public TShowcasePage {
     TPEXIPhoneButton* Send = Form.AddButton("ScrollSendButton", "Send", FRegion, 10, Top + 10, 150);
     Send->OnAsyncButtonClick = [this](TObject*, TStringList&) {
       std::string Line = "Sent:";
-      for (const TIWCustomEdit* E : FEdits)
-        if (!E->Text().empty()) Line += " " + E->Name().substr(6) + "=" + E->Text();
+      for (const TIWCustomEdit* E : FEdits) {
+        if (E->Text().empty()) continue;
+        Line.append(" ").append(E->Name(), 6).append("=").append(E->Text());
+      }
       for (const TPEXIPhoneOnOffButton* S : FSwitches)
-        if (S->ButtonState() == bsOn) Line += " " + S->Name().substr(6);
+        if (S->ButtonState() == bsOn) Line.append(" ").append(S->Name(), 6);
       FForm->Log(Line);
       FRegion->ScrollToTop();
     };
