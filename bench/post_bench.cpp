@@ -31,7 +31,7 @@ void BM_CallbackWithLongChangedList(benchmark::State& State) {
   App.RenderPage(Head, Body);
   App.RegisterCallBack("EDIT0.DoChange", [](TStringList&) {});
   std::string Post = "IW_Token=token&IW_CallBack=EDIT0.DoChange&IW_Event=onChange&IW_Sender=EDIT0&IW_Changed=";
-  for (int i = 0; i < Names; ++i) Post += "N" + std::to_string(i % (Names / 2 + 1)) + "%2C";
+  for (int i = 0; i < Names; ++i) Post.append("N").append(std::to_string(i % (Names / 2 + 1))).append("%2C");
   Post += "EDIT1%2C&EDIT0=a&EDIT1=b";
   TFormFields Fields;
   for (auto _ : State) {
