@@ -179,13 +179,24 @@
   var TAP_SLOP = 10, TAP_LONGEST = 500;
   var tapStart = null;
 
-  function leftToBrowser(el) {
+  var tapClicks = Promise.resolve(); // clicks of taps still to be dispatched
+
+  // The element whose click handler a tap on el reaches, or null when the
+  // tap is the browser's.
+  function tapHandler(el) {
     for (; el && el.nodeType === 1; el = el.parentNode) {
       if (FIELD_TAGS[el.tagName] === 1 || el.tagName === "LABEL" || el.tagName === "OPTION" ||
-          el.isContentEditable || (el.tagName === "A" && el.hasAttribute("href"))) return true;
-      if (el.hasAttribute("onclick")) return false;
+          el.isContentEditable || (el.tagName === "A" && el.hasAttribute("href"))) return null;
+      if (el.hasAttribute("onclick")) return el;
     }
-    return true;
+    return null;
+  }
+
+  // A handler beside a field may focus it (an edit box's clear button), and
+  // a phone opens its keyboard only for a focus made in the touch's own task.
+  function besideField(el) {
+    var box = el.parentNode;
+    return !!(box && box.querySelector && box.querySelector("input:not([type=hidden]),select,textarea"));
   }
 
   document.addEventListener("touchstart", function () { tapStart = null; }, { capture: true, passive: true });
@@ -207,7 +218,8 @@
     if (e.timeStamp - start.at > TAP_LONGEST) return;
     target = start.target;
     while (target && target.nodeType !== 1) target = target.parentNode;
-    if (!target || !target.isConnected || leftToBrowser(target)) return;
+    var handler = target && target.isConnected ? tapHandler(target) : null;
+    if (!handler) return;
     // No mouse events and no click of the browser's follow, so neither does
     // the focus move their way: a field left by the tap must still blur
     // (its change is what the callback posts).
@@ -215,10 +227,20 @@
     var active = document.activeElement, focusable = target.closest("[tabindex]");
     if (focusable) focusable.focus();
     else if (active && active !== document.body && !active.contains(target) && active.blur) active.blur();
-    target.dispatchEvent(new MouseEvent("click", {
+    var click = new MouseEvent("click", {
       bubbles: true, cancelable: true, view: window, detail: 1,
       screenX: t.screenX, screenY: t.screenY, clientX: t.clientX, clientY: t.clientY
-    }));
+    });
+    if (besideField(handler)) return void target.dispatchEvent(click);
+    // Anything a handler changes on screen in an input event's task makes
+    // Chromium draw a frame before it runs the page's network tasks, so the
+    // answer waited for the next frame (some 13 ms); from a task of its own
+    // the click's change does not hold the answer back.
+    tapClicks = new Promise(function (done) {
+      setTimeout(function () {
+        try { target.dispatchEvent(click); } finally { done(); }
+      }, 0);
+    });
   }, { passive: false });
 
   window.addEventListener("pageshow", function (e) {
@@ -242,8 +264,9 @@
     return (controls[name] = c);
   };
 
-  // Resolves once every request queued so far has been answered.
-  IW.idle = function () { return tail; };
+  // Resolves once every request queued so far, a tap's not yet clicked
+  // included, has been answered.
+  IW.idle = function () { return tapClicks.then(function () { return tail; }); };
 
   window.processAjaxEvent = processAjaxEvent;
   window.SubmitClick = SubmitClick;
