@@ -8,7 +8,8 @@
 //   - in-page click() to the label's change, and a touch tap (touchstart
 //     and touchend through the DevTools protocol) to the label's change:
 //     median and p95, from the touch start and from the touch end (the
-//     moment a click() stands for);
+//     moment a click() stands for), and the time the protocol takes from
+//     the one to the other;
 //   - the floor server (bench/floor: plain epoll, a fixed answer): its CPU
 //     per fetch from the same browser, and wrk's callbacks side by side
 //     with tapkit's, with 1, 2, 4 and 8 server threads;
@@ -155,6 +156,9 @@ try {
   rows.push(['touch start to update, median / p95', `${ms(quantile(fromStart, 0.5))} / ${ms(quantile(fromStart, 0.95))}`, '']);
   rows.push(['touch end to update, median / p95', `${ms(quantile(fromEnd, 0.5))} / ${ms(quantile(fromEnd, 0.95))}`,
     `${ms(quantile(floorPaced.times, 0.5))} / ${ms(quantile(floorPaced.times, 0.95))} (floor server fetch)`]);
+  // The page cannot see the touch end before the protocol sends it, which
+  // it does once the touch start is acknowledged.
+  rows.push(['touch start to touch end in the page, median', ms(quantile(touch.map((t) => t[0] - t[1]), 0.5)), '']);
 } finally {
   await browser.close();
 }
