@@ -41,6 +41,9 @@ void TIWNameValueList::SetValue(std::string_view Name, std::string Value) {
       Item.second = std::move(Value);
       return;
     }
+  // A tag has a handful of parameters: room for them at once spares the
+  // vector's growing steps, each of which moves every pair.
+  if (FItems.capacity() == 0) FItems.reserve(8);
   FItems.emplace_back(std::string(Name), std::move(Value));
 }
 

@@ -25,8 +25,7 @@ void TConnection::ReadRequest() {
   FRequestBody.clear();
   FParser.reset();
   FRequestArena.Reset();
-  FParser.emplace(std::piecewise_construct, std::make_tuple(std::move(FRequestBody)),
-                  std::make_tuple(TArenaAllocator<char>(FRequestArena)));
+  FParser.emplace(std::move(FRequestBody), TArenaAllocator<char>(FRequestArena));
   FParser->header_limit(static_cast<std::uint32_t>(std::min<size_t>(FServer.Settings.MaxHeaderBytes, UINT32_MAX)));
   FParser->body_limit(FServer.Settings.MaxBodyBytes);
   // It covers the body as well.

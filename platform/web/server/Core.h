@@ -179,6 +179,68 @@ class TArenaAllocator {
 using TFields = bhttp::basic_fields<TArenaAllocator<char>>;
 using TRequest = bhttp::request<bhttp::string_body, TFields>;
 
+// The library's request parser, keeping only the header fields the server
+// reads. A browser sends a dozen more (client hints, fetch metadata,
+// languages), and storing each cost more than parsing it; the parser
+// still sees every field for framing and limits.
+class TRequestParser : public bhttp::basic_parser<true> {
+ public:
+  TRequestParser(std::string&& Body, TArenaAllocator<char> Allocator)
+      : FMessage(std::piecewise_construct, std::make_tuple(std::move(Body)), std::make_tuple(Allocator)),
+        FReader(FMessage.base(), FMessage.body()) {}
+  TRequest& get() { return FMessage; }
+
+  static bool Kept(bhttp::field Name, std::string_view NameText) {
+    switch (Name) {
+      case bhttp::field::host:
+      case bhttp::field::connection:
+      case bhttp::field::content_length:
+      case bhttp::field::transfer_encoding:
+      case bhttp::field::expect:
+      case bhttp::field::content_type:
+      case bhttp::field::cookie:
+      case bhttp::field::user_agent:
+      case bhttp::field::if_none_match:
+        return true;
+      case bhttp::field::unknown:
+        return beast::iequals(NameText, "X-Forwarded-Proto");
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void on_request_impl(bhttp::verb Method, std::string_view MethodText, std::string_view Target, int Version,
+                       beast::error_code&) override {
+    FMessage.target(Target);
+    if (Method != bhttp::verb::unknown)
+      FMessage.method(Method);
+    else
+      FMessage.method_string(MethodText);
+    FMessage.version(Version);
+  }
+  void on_response_impl(int, std::string_view, int, beast::error_code&) override {}
+  void on_field_impl(bhttp::field Name, std::string_view NameText, std::string_view Value,
+                     beast::error_code&) override {
+    if (Kept(Name, NameText)) FMessage.insert(Name, NameText, Value);
+  }
+  void on_header_impl(beast::error_code& Ec) override { Ec = {}; }
+  void on_body_init_impl(const boost::optional<std::uint64_t>& Length, beast::error_code& Ec) override {
+    FReader.init(Length, Ec);
+  }
+  size_t on_body_impl(std::string_view Body, beast::error_code& Ec) override {
+    return FReader.put(asio::buffer(Body.data(), Body.size()), Ec);
+  }
+  void on_chunk_header_impl(std::uint64_t, std::string_view, beast::error_code&) override {}
+  size_t on_chunk_body_impl(std::uint64_t, std::string_view Body, beast::error_code& Ec) override {
+    return on_body_impl(Body, Ec);
+  }
+  void on_finish_impl(beast::error_code& Ec) override { FReader.finish(Ec); }
+
+  TRequest FMessage;
+  bhttp::string_body::reader FReader;
+};
+
 // An answer other than a file's, written out by hand: the status line, the
 // fields in the order they were set, the connection field and a body of up
 // to two byte ranges (whoever sets them keeps them alive until it is sent).
@@ -422,7 +484,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   TClock::time_point FDeadline = TClock::time_point::max();
   bool FTimerRunning = false;
   beast::flat_buffer FBuffer;
-  std::optional<bhttp::request_parser<bhttp::string_body, TArenaAllocator<char>>> FParser;
+  std::optional<TRequestParser> FParser;
   std::string FRequestBody;  // handed to each parser for its capacity
   TAnswer FAnswer;
   std::optional<bhttp::response<bhttp::file_body>> FFileResponse;
