@@ -190,6 +190,7 @@ class TRequestParser : public bhttp::basic_parser<true> {
         FReader(FMessage.base(), FMessage.body()) {}
   TRequest& get() { return FMessage; }
 
+  // A field the server comes to read must be listed here, or it reads empty.
   static bool Kept(bhttp::field Name, std::string_view NameText) {
     switch (Name) {
       case bhttp::field::host:
