@@ -2,7 +2,8 @@
 # Installs what building and testing tapkit needs on Debian 12: the C++
 # toolchain and libraries, Chromium for the browser tests, Node.js for their
 # runner, nginx for the test of several processes behind it, wrk for load
-# runs, and clang with its sanitizer and libFuzzer runtimes
+# runs, valgrind for the instruction count, and clang with its sanitizer
+# and libFuzzer runtimes
 # (libclang-rt-14-dev) and llvm's symbolizer for the sanitizer build. Safe
 # to run again; uses sudo when not root.
 set -euo pipefail
@@ -12,7 +13,7 @@ packages=(
   build-essential cmake pkg-config git ca-certificates curl
   libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium nginx wrk locales
+  chromium nginx wrk valgrind locales
   clang libclang-rt-14-dev llvm
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
