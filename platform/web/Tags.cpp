@@ -296,12 +296,25 @@ std::string JSStringEscape(std::string_view Text) {
   return Out;
 }
 
+namespace {
+// The bytes a CDATA section must look at: "]" (of "]]>"), control
+// characters and the lead byte of U+FFFE and U+FFFF; scripts are mostly
+// none of them.
+constexpr auto kCDATAAttention = [] {
+  std::array<bool, 256> T{};
+  for (int C = 0; C < 0x20; ++C) T[static_cast<size_t>(C)] = C != '\t' && C != '\n' && C != '\r';
+  T[']'] = T[0xEF] = true;
+  return T;
+}();
+}  // namespace
+
 void AppendCDATA(std::string& Out, std::string_view Text) {
   Out.append("<![CDATA[");
   char Hex[6];
   size_t Start = 0;
   for (size_t I = 0; I < Text.size(); ++I) {
     auto C = static_cast<unsigned char>(Text[I]);
+    if (!kCDATAAttention[C]) continue;
     std::string_view Escape;
     size_t Skip = 1;
     if (C == ']') {
