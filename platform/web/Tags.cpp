@@ -205,16 +205,28 @@ namespace {
 // As in HTML, but control characters other than tab and line breaks, which
 // no XML document may hold in any form, become U+FFFD; the answer would
 // be unreadable otherwise, with every update in it.
+constexpr auto kXMLAttention = [] {
+  std::array<bool, 256> T = kNeedsEntity;
+  for (int C = 0; C < 0x20; ++C) T[static_cast<size_t>(C)] = C != '\t' && C != '\n' && C != '\r';
+  return T;
+}();
+
 void AppendXMLAttribute(std::string& Out, std::string_view Value) {
-  size_t Start = 0;
-  for (size_t I = 0; I < Value.size(); ++I) {
-    auto C = static_cast<unsigned char>(Value[I]);
-    if (C >= 0x20 || C == '\t' || C == '\n' || C == '\r') continue;
-    AppendHTMLAttribute(Out, Value.substr(Start, I - Start));
-    Out.append("\xEF\xBF\xBD");
-    Start = I + 1;
+  const char* P = Value.data();
+  const char* const End = P + Value.size();
+  while (P < End) {
+    const char* Run = P;
+    while (P < End && !kXMLAttention[static_cast<unsigned char>(*P)]) ++P;
+    Out.append(Run, static_cast<size_t>(P - Run));
+    if (P == End) break;
+    switch (*P++) {
+      case '&': Out.append("&amp;"); break;
+      case '"': Out.append("&quot;"); break;
+      case '<': Out.append("&lt;"); break;
+      case '>': Out.append("&gt;"); break;
+      default: Out.append("\xEF\xBF\xBD"); break;
+    }
   }
-  AppendHTMLAttribute(Out, Value.substr(Start));
 }
 
 }  // namespace
