@@ -175,48 +175,30 @@ std::string TIWMarkupLanguageTag::Render() const {
 // Escaping
 
 namespace {
-// Attribute values are mostly plain: scan for the four characters in bulk.
+// Text is mostly plain: the bytes an escape must look at are found by one
+// table lookup each and the runs between them copied in bulk.
+using TAttention = std::array<bool, 256>;
 constexpr auto kNeedsEntity = [] {
-  std::array<bool, 256> T{};
+  TAttention T{};
   T['&'] = T['"'] = T['<'] = T['>'] = true;
   return T;
 }();
-}  // namespace
-
-void AppendHTMLAttribute(std::string& Out, std::string_view Value) {
-  const char* P = Value.data();
-  const char* const End = P + Value.size();
-  while (P < End) {
-    const char* Run = P;
-    while (P < End && !kNeedsEntity[static_cast<unsigned char>(*P)]) ++P;
-    Out.append(Run, static_cast<size_t>(P - Run));
-    if (P == End) break;
-    switch (*P++) {
-      case '&': Out.append("&amp;"); break;
-      case '"': Out.append("&quot;"); break;
-      case '<': Out.append("&lt;"); break;
-      default: Out.append("&gt;"); break;
-    }
-  }
-}
-
-namespace {
-
-// As in HTML, but control characters other than tab and line breaks, which
-// no XML document may hold in any form, become U+FFFD; the answer would
-// be unreadable otherwise, with every update in it.
-constexpr auto kXMLAttention = [] {
-  std::array<bool, 256> T = kNeedsEntity;
+// T with the control characters other than tab and line breaks, which no
+// XML document may hold in any form.
+constexpr TAttention WithXMLControls(TAttention T) {
   for (int C = 0; C < 0x20; ++C) T[static_cast<size_t>(C)] = C != '\t' && C != '\n' && C != '\r';
   return T;
-}();
+}
+// As in HTML, but those control characters become U+FFFD; the answer would
+// be unreadable otherwise, with every update in it.
+constexpr TAttention kXMLAttention = WithXMLControls(kNeedsEntity);
 
-void AppendXMLAttribute(std::string& Out, std::string_view Value) {
+void AppendAttribute(std::string& Out, std::string_view Value, const TAttention& Attention) {
   const char* P = Value.data();
   const char* const End = P + Value.size();
   while (P < End) {
     const char* Run = P;
-    while (P < End && !kXMLAttention[static_cast<unsigned char>(*P)]) ++P;
+    while (P < End && !Attention[static_cast<unsigned char>(*P)]) ++P;
     Out.append(Run, static_cast<size_t>(P - Run));
     if (P == End) break;
     switch (*P++) {
@@ -229,7 +211,11 @@ void AppendXMLAttribute(std::string& Out, std::string_view Value) {
   }
 }
 
+void AppendXMLAttribute(std::string& Out, std::string_view Value) { AppendAttribute(Out, Value, kXMLAttention); }
+
 }  // namespace
+
+void AppendHTMLAttribute(std::string& Out, std::string_view Value) { AppendAttribute(Out, Value, kNeedsEntity); }
 
 std::string HTMLEncode(std::string_view Text) {
   std::string Out;
@@ -309,12 +295,10 @@ std::string JSStringEscape(std::string_view Text) {
 }
 
 namespace {
-// The bytes a CDATA section must look at: "]" (of "]]>"), control
-// characters and the lead byte of U+FFFE and U+FFFF; scripts are mostly
-// none of them.
+// What a CDATA section must look at: "]" (of "]]>"), the control
+// characters and the lead byte of U+FFFE and U+FFFF.
 constexpr auto kCDATAAttention = [] {
-  std::array<bool, 256> T{};
-  for (int C = 0; C < 0x20; ++C) T[static_cast<size_t>(C)] = C != '\t' && C != '\n' && C != '\r';
+  TAttention T = WithXMLControls({});
   T[']'] = T[0xEF] = true;
   return T;
 }();

@@ -190,6 +190,7 @@ class TRequestParser : public bhttp::basic_parser<true> {
         FReader(FMessage.base(), FMessage.body()) {}
   TRequest& get() { return FMessage; }
 
+ private:
   // A field the server comes to read must be listed here, or it reads empty.
   static bool Kept(bhttp::field Name, std::string_view NameText) {
     switch (Name) {
@@ -210,7 +211,6 @@ class TRequestParser : public bhttp::basic_parser<true> {
     }
   }
 
- private:
   void on_request_impl(bhttp::verb Method, std::string_view MethodText, std::string_view Target, int Version,
                        beast::error_code&) override {
     FMessage.target(Target);
