@@ -19,8 +19,10 @@ run() {
   node "$here/browser_request.mjs" "$port" "$1"
   kill -INT $pid
   wait $pid || true
-  # The serving loop's own count, without start-up and loading.
-  callgrind_annotate --inclusive=yes "$out/$1.out" | awk '/scheduler::run/ && !seen { gsub(",", "", $1); print $1; seen = 1 }'
+  # The serving threads' own count (the loops, and the watch that looks
+  # for a handler holding one), without start-up and loading.
+  callgrind_annotate --inclusive=yes "$out/$1.out" |
+    awk '/TServerCore::(Serve|Watch)\(/ { gsub(",", "", $1); n += $1 } END { print n }'
 }
 few=$(run 100)
 many=$(run 400)

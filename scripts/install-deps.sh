@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing tapkit needs on Debian 12: the C++
-# toolchain and libraries, Chromium for the browser tests, Node.js for their
+# toolchain and libraries (zlib and brotli for compressed answers), Chromium for the browser tests, Node.js for their
 # runner, nginx for the test of several processes behind it, wrk for load
 # runs, valgrind for the instruction count, and clang with its sanitizer
 # and libFuzzer runtimes
@@ -11,7 +11,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 packages=(
   build-essential cmake pkg-config git ca-certificates curl
-  libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
+  libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium nginx wrk valgrind locales
   clang libclang-rt-14-dev llvm

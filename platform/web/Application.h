@@ -143,6 +143,10 @@ class TIWApplication : public TComponent {
 
   bool GetSessionFlag(int Flag) const;
   void SetSecure(bool Value) { FSecure = Value; }
+  // Set by the server for the page of a session its request made: the page
+  // then tells the server once it has loaded (at LoadedURL), which keeps
+  // the new session past its provisional time.
+  void SetNewSession(bool Value) { FNewSession = Value; }
 
   const TBrowser& Browser() const { return FBrowser; }
   TBrowser& Browser() { return FBrowser; }
@@ -187,6 +191,7 @@ class TIWApplication : public TComponent {
   // Where the page posts full submits and callbacks.
   static constexpr std::string_view SubmitURL = "/$/submit";
   static constexpr std::string_view CallBackURL = "/$/callback";
+  static constexpr std::string_view LoadedURL = "/$/loaded";
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -209,6 +214,7 @@ class TIWApplication : public TComponent {
   };
   std::unordered_map<std::string, TCallBackEntry> FCallBacks;
   bool FSecure = false;
+  bool FNewSession = false;
   TBrowser FBrowser;
   TIWCallBackResponse FCallBackResponse;
   bool FTracking = false;
@@ -228,6 +234,9 @@ class TIWServerInternalFiles {
   // Registers URL for the named resource; adding the same pair again is harmless.
   static void Add(const std::string& ResourceName, const std::string& URL);
   static const TFile* Find(std::string_view URL);
+  // The URL that names the file's present text ("?v=" and its hash), which
+  // the server lets browsers keep for good; other URLs as they are.
+  static std::string VersionedURL(std::string_view URL);
 };
 
 // Compiled-in resources by name (data lives for the whole process).

@@ -255,17 +255,50 @@ std::string TSessionKey::ToString() const {
 
 void ForEachCookieValue(std::string_view Header, std::string_view Name,
                         const std::function<bool(std::string_view Value)>& Found) {
-  while (!Header.empty()) {
-    size_t Semi = Header.find(';');
-    std::string_view Pair = Trim(Header.substr(0, Semi));
-    Header = Semi == std::string_view::npos ? std::string_view() : Header.substr(Semi + 1);
-    size_t Eq = Pair.find('=');
-    if (Eq == std::string_view::npos || Trim(Pair.substr(0, Eq)) != Name) continue;
-    std::string_view Value = Trim(Pair.substr(Eq + 1));
-    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
-      Value = Value.substr(1, Value.size() - 2);
-    if (!Found(Value)) return;
+  ForEachCookie(Header, Name, Found);
+}
+
+int CodingWeight(std::string_view AcceptEncoding, std::string_view Coding) {
+  auto Same = [](std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+      if ((A[I] | 0x20) != (B[I] | 0x20)) return false;
+    return true;
+  };
+  int Own = -1, Any = -1;
+  while (!AcceptEncoding.empty()) {
+    size_t Comma = AcceptEncoding.find(',');
+    std::string_view Entry = AcceptEncoding.substr(0, Comma);
+    AcceptEncoding = Comma == std::string_view::npos ? std::string_view() : AcceptEncoding.substr(Comma + 1);
+    size_t Semi = Entry.find(';');
+    std::string_view Name = Trim(Entry.substr(0, Semi));
+    if (Name.empty()) continue;
+    // q=1 unless a parameter says otherwise; a weight that is no number
+    // takes the coding out rather than guess at it.
+    int Weight = 1000;
+    for (std::string_view Params = Semi == std::string_view::npos ? std::string_view() : Entry.substr(Semi + 1);
+         !Params.empty();) {
+      size_t Next = Params.find(';');
+      std::string_view Param = Trim(Params.substr(0, Next));
+      Params = Next == std::string_view::npos ? std::string_view() : Params.substr(Next + 1);
+      if (Param.size() < 2 || (Param[0] | 0x20) != 'q' || Param[1] != '=') continue;
+      std::string_view Q = Trim(Param.substr(2));
+      Weight = 0;
+      if (Q.empty() || (Q[0] != '0' && Q[0] != '1') || Q.size() > 5 || (Q.size() > 1 && Q[1] != '.')) break;
+      int Value = (Q[0] - '0') * 1000;
+      for (size_t I = 2, Scale = 100; I < Q.size(); ++I, Scale /= 10) {
+        if (Q[I] < '0' || Q[I] > '9') {
+          Value = 0;
+          break;
+        }
+        Value += (Q[I] - '0') * static_cast<int>(Scale);
+      }
+      Weight = std::min(Value, 1000);
+    }
+    if (Same(Name, Coding) || (Same(Coding, "gzip") && Same(Name, "x-gzip"))) Own = std::max(Own, Weight);
+    else if (Name == "*") Any = Weight;
   }
+  return Own >= 0 ? Own : std::max(Any, 0);
 }
 
 std::string_view CookieValue(std::string_view Header, std::string_view Name) {

@@ -1,8 +1,67 @@
 // The session table: new sessions provisional until their page comes
-// back, expiry, and room for new visitors.
+// back, expiry, and room for new visitors; and a session's requests, one
+// at a time.
 #include "Core.h"
 
 namespace tapkit::server {
+
+// ---------------------------------------------------------------------------
+// One session
+
+TSession::TSession(TSessionKey AKey, const TIWApplication::TFormFactory& Factory)
+    : Key(AKey),
+      Id(AKey.ToString()),
+      Token(TSessionKey::Random().ToString()),
+      App(std::make_unique<TIWApplication>(Id, Token)) {
+  App->SetFormFactory(Factory);
+  LastUsed = NowTicks();
+}
+
+bool TSession::Enter(TConnection& Connection) {
+  std::lock_guard Guard(FLock);
+  if (!FHeld) {
+    FHeld = true;
+    return true;
+  }
+  Connection.NextWaiting = nullptr;
+  if (FLastWaiting) FLastWaiting->NextWaiting = &Connection;
+  else FFirstWaiting = &Connection;
+  FLastWaiting = &Connection;
+  return false;
+}
+
+void TSession::Leave() {
+  TConnection* Next;
+  {
+    std::lock_guard Guard(FLock);
+    Next = FFirstWaiting;
+    if (!Next) {
+      FHeld = false;
+      if (!FRetired || !App) return;
+      // Retired while held: it ends now, held still.
+      FHeld = true;
+    } else {
+      FFirstWaiting = Next->NextWaiting;
+      if (!FFirstWaiting) FLastWaiting = nullptr;
+      Next->NextWaiting = nullptr;
+    }
+  }
+  if (Next) return Next->Resume();
+  App.reset();
+  std::lock_guard Guard(FLock);
+  FHeld = false;
+}
+
+bool TSession::Retire() {
+  std::lock_guard Guard(FLock);
+  FRetired = true;
+  if (FHeld) return false;
+  FHeld = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The table
 
 bool TServerCore::IsIdle(const TSession& Session, int64_t Now) const {
   auto Idle = TClock::duration(Now - Session.LastUsed.load());
@@ -10,27 +69,44 @@ bool TServerCore::IsIdle(const TSession& Session, int64_t Now) const {
          Idle >= (Session.Established ? Settings.SessionTimeout : Settings.ProvisionalTimeout);
 }
 
-void TServerCore::Retire(std::shared_ptr<TSession> Session) {
-  // The application ends on the session's strand, after any request of it.
-  TSession& S = *Session;
-  asio::post(S.Strand, [Session = std::move(Session)] { Session->App.reset(); });
-}
-
 TServerCore::TSessionMap::iterator TServerCore::EndSession(TSessionMap::iterator It) {
   if (!It->second->Established) Provisional.erase(It->second->Provisional);
-  Retire(std::move(It->second));
+  Ended.push_back(std::move(It->second));
   return Sessions.erase(It);
 }
 
-void TServerCore::Sweep() {
-  int64_t Now = NowTicks();
-  std::lock_guard Lock(SessionsLock);
-  for (auto It = Sessions.begin(); It != Sessions.end();) {
-    if (IsIdle(*It->second, Now))
-      It = EndSession(It);
-    else
-      ++It;
+// The applications of the sessions that left the table end on a loop's
+// thread, as the work of a request does, each once no request holds it.
+void TServerCore::RetireEnded() {
+  std::vector<std::shared_ptr<TSession>> Leaving;
+  {
+    std::lock_guard Lock(SessionsLock);
+    if (Ended.empty()) return;
+    Leaving.swap(Ended);
   }
+  TLoop* Here = TLoop::Current();
+  TLoop& To = Here ? *Here : *Loops[0];
+  for (auto& S : Leaving) To.Post({TTask::TKind::Retire, -1, nullptr, std::move(S)});
+}
+
+std::chrono::milliseconds TServerCore::SweepInterval() const {
+  return std::clamp<std::chrono::milliseconds>(
+      std::min(Settings.SessionTimeout, Settings.ProvisionalTimeout) / 4, std::chrono::milliseconds(10),
+      std::chrono::seconds(30));
+}
+
+void TServerCore::Sweep() {
+  {
+    int64_t Now = NowTicks();
+    std::lock_guard Lock(SessionsLock);
+    for (auto It = Sessions.begin(); It != Sessions.end();) {
+      if (IsIdle(*It->second, Now))
+        It = EndSession(It);
+      else
+        ++It;
+    }
+  }
+  RetireEnded();
 }
 
 TServerCore::TSessionMap::iterator TServerCore::LiveSession(std::span<const TSessionKey> Keys, bool Establish,
@@ -67,32 +143,56 @@ bool TServerCore::MakeRoom() {
 }
 
 std::shared_ptr<TSession> TServerCore::AcquireSession(std::span<const TSessionKey> Keys, bool Create,
-                                                      bool& Created) {
+                                                      bool& Created, bool Establish) {
   Created = false;
+  std::shared_ptr<TSession> Found;
+  bool Room = false;
   {
     std::lock_guard Lock(SessionsLock);
     int64_t Now = NowTicks();
-    if (auto It = LiveSession(Keys, true, Now); It != Sessions.end()) {
+    if (auto It = LiveSession(Keys, Establish, Now); It != Sessions.end()) {
       ++It->second->Pending;
       It->second->LastUsed = Now;
-      return It->second;
+      Found = It->second;
+    } else {
+      Room = Create && MakeRoom();
     }
-    if (!Create || !MakeRoom()) return nullptr;
   }
+  RetireEnded();
+  if (Found || !Room) return Found;
   // Made outside the lock: the random source and the application take a while.
-  auto Fresh = std::make_shared<TSession>(Io, TSessionKey::Random(), Factory);
+  auto Fresh = std::make_shared<TSession>(TSessionKey::Random(), Factory);
   Fresh->Pending = 1;
-  std::lock_guard Lock(SessionsLock);
-  if (!MakeRoom() || !Sessions.emplace(Fresh->Key, Fresh).second) return nullptr;
-  Fresh->Provisional = Provisional.insert(Provisional.end(), Fresh->Key);
-  Created = true;
-  return Fresh;
+  {
+    std::lock_guard Lock(SessionsLock);
+    if (MakeRoom() && Sessions.emplace(Fresh->Key, Fresh).second) {
+      Fresh->Provisional = Provisional.insert(Provisional.end(), Fresh->Key);
+      Created = true;
+    }
+  }
+  RetireEnded();
+  return Created ? Fresh : nullptr;
 }
 
 bool TServerCore::FindSession(std::span<const TSessionKey> Keys, bool Establish) {
   if (Keys.empty()) return false;
+  bool Live;
+  {
+    std::lock_guard Lock(SessionsLock);
+    Live = LiveSession(Keys, Establish, NowTicks()) != Sessions.end();
+  }
+  RetireEnded();
+  return Live;
+}
+
+void TServerCore::Establish(TSession& Session) {
   std::lock_guard Lock(SessionsLock);
-  return LiveSession(Keys, Establish, NowTicks()) != Sessions.end();
+  if (Session.Established) return;
+  // Still in the table (a request holds it, so it has not expired).
+  auto It = Sessions.find(Session.Key);
+  if (It == Sessions.end() || It->second.get() != &Session) return;
+  Session.Established = true;
+  Provisional.erase(Session.Provisional);
 }
 
 void TServerCore::Release(TSession& Session) {
@@ -106,13 +206,16 @@ size_t TServerCore::SessionCount() const {
 }
 
 void TServerCore::EndSessions() {
-  decltype(Sessions) Ended;
+  decltype(Sessions) All;
+  std::vector<std::shared_ptr<TSession>> Leaving;
   {
     std::lock_guard Lock(SessionsLock);
-    Ended.swap(Sessions);
+    All.swap(Sessions);
+    Leaving.swap(Ended);
     Provisional.clear();
   }
-  for (auto& [Key, Session] : Ended) Session->App.reset();
+  for (auto& [Key, Session] : All) Session->App.reset();
+  for (auto& Session : Leaving) Session->App.reset();
 }
 
 }  // namespace tapkit::server
