@@ -108,7 +108,45 @@ bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace) {
   return PlusAsSpace ? DecodeInto<true>(In, Out) : DecodeInto<false>(In, Out);
 }
 
+namespace {
+
+// Whether Text has no '%', no '+' and no byte past ASCII, so that decoding
+// it would change nothing; eight bytes at a time.
+bool Plain(std::string_view Text) {
+  const char* P = Text.data();
+  const char* End = P + Text.size();
+  constexpr uint64_t Tops = 0x8080808080808080ULL;
+  for (; End - P >= 8; P += 8) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    if ((W & Tops) | Matches(W, '%') | Matches(W, '+')) return false;
+  }
+  for (; P != End; ++P)
+    if (*P == '%' || *P == '+' || static_cast<unsigned char>(*P) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 bool DecodeForm(std::string_view Body, TFormFields& Fields) {
+  // What pages post is mostly plain: its fields are taken as they are.
+  if (Plain(Body)) {
+    size_t Count = 0;
+    while (!Body.empty()) {
+      size_t Amp = Body.find('&');
+      std::string_view Pair = Body.substr(0, Amp);
+      Body = Amp == std::string_view::npos ? std::string_view() : Body.substr(Amp + 1);
+      if (Pair.empty()) continue;
+      size_t Eq = Pair.find('=');
+      if (Count == Fields.size()) Fields.emplace_back();
+      auto& Field = Fields[Count++];
+      Field.first.assign(Pair.substr(0, Eq));
+      if (Eq == std::string_view::npos) Field.second.clear();
+      else Field.second.assign(Pair.substr(Eq + 1));
+    }
+    Fields.resize(Count);
+    return true;
+  }
   size_t Count = 0;
   bool Ok = true;
   while (Ok && !Body.empty()) {
@@ -229,17 +267,43 @@ TSessionKey TSessionKey::Random() {
   return {Words[0], Words[1]};
 }
 
+namespace {
+
+// Eight hex digits (either case) at once: their value, or false when one
+// of them is none.
+bool HexWord(const char* P, uint32_t& Value) {
+  uint64_t W;
+  std::memcpy(&W, P, 8);
+  if constexpr (std::endian::native != std::endian::little) W = __builtin_bswap64(W);
+  constexpr uint64_t Ones = 0x0101010101010101ULL, Tops = 0x8080808080808080ULL;
+  // Digits are 0x30-0x39, letters 0x41-0x46 and 0x61-0x66; with 0x20 set
+  // the letters are 0x61-0x66 and nothing else lands in either range.
+  if (W & Tops) return false;
+  uint64_t L = W | (Ones * 0x20);
+  // The top bit of each byte of X that is at least N (X's bytes below
+  // 0x80: with their top bits set, no borrow crosses a byte).
+  auto AtLeast = [](uint64_t X, unsigned char N) { return ((X | Tops) - Ones * N) & Tops; };
+  uint64_t Digit = AtLeast(W, 0x30) & ~AtLeast(W, 0x3A) & Tops;
+  uint64_t Letter = AtLeast(L, 0x61) & ~AtLeast(L, 0x67) & Tops;
+  if ((Digit | Letter) != Tops) return false;
+  // A digit's value is its low nibble, a letter's its low nibble plus 9.
+  uint64_t Nibbles = (W & (Ones * 0x0F)) + (Letter >> 7) * 9;
+  // The first digit is the most significant: pairs of nibbles into bytes,
+  // pairs of bytes into halves, the halves into the word.
+  uint64_t Bytes = ((Nibbles & 0x000F000F000F000FULL) << 4) | ((Nibbles >> 8) & 0x000F000F000F000FULL);
+  uint64_t Halves = ((Bytes & 0x000000FF000000FFULL) << 8) | ((Bytes >> 16) & 0x000000FF000000FFULL);
+  Value = static_cast<uint32_t>(((Halves & 0xFFFF) << 16) | ((Halves >> 32) & 0xFFFF));
+  return true;
+}
+
+}  // namespace
+
 bool TSessionKey::Parse(std::string_view Text, TSessionKey& Key) {
   if (Text.size() != 32) return false;
-  uint64_t Parts[2] = {0, 0};
-  int Bad = 0;
-  for (size_t I = 0; I < 32; ++I) {
-    int V = HexValue(Text[I]);
-    Bad |= V;
-    Parts[I / 16] = (Parts[I / 16] << 4) | static_cast<uint64_t>(V & 15);
-  }
-  if (Bad < 0) return false;
-  Key = {Parts[0], Parts[1]};
+  uint32_t Parts[4];
+  for (int I = 0; I < 4; ++I)
+    if (!HexWord(Text.data() + 8 * I, Parts[I])) return false;
+  Key = {(uint64_t(Parts[0]) << 32) | Parts[1], (uint64_t(Parts[2]) << 32) | Parts[3]};
   return true;
 }
 

@@ -338,6 +338,7 @@ TEST(HttpUtil, DecodesFormData) {
     TFormFields Fields;
   } Cases[] = {
       {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+      {"a=1&&flag&=v&b=", {{"a", "1"}, {"flag", ""}, {"", "v"}, {"b", ""}}},
       {"a+b=c%20d+e", {{"a b", "c d e"}}},
       {"x=%41%4a%4A&&flag&=v", {{"x", "AJJ"}, {"flag", ""}, {"", "v"}}},
       {"k=a%3Db%26c", {{"k", "a=b&c"}}},
@@ -439,6 +440,19 @@ TEST(HttpUtil, CookiesTagsAndKeys) {
   EXPECT_EQ(A.ToString().size(), 32u);
   EXPECT_FALSE(httputil::TSessionKey::Parse(A.ToString().substr(1), Back));
   EXPECT_FALSE(httputil::TSessionKey::Parse(std::string(31, 'a') + "g", Back));
+  std::string Upper = A.ToString();
+  for (char& C : Upper) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  ASSERT_TRUE(httputil::TSessionKey::Parse(Upper, Back));
+  EXPECT_EQ(Back, A);
+  // The neighbours of the digits and letters, anywhere in the key.
+  for (char Bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xB0'})
+    for (size_t At : {size_t(0), size_t(7), size_t(8), size_t(19), size_t(31)}) {
+      std::string Key = A.ToString();
+      Key[At] = Bad;
+      EXPECT_FALSE(httputil::TSessionKey::Parse(Key, Back)) << int(Bad) << " at " << At;
+    }
+  ASSERT_TRUE(httputil::TSessionKey::Parse("0123456789abcdefABCDEF0123456789", Back));
+  EXPECT_EQ(Back, (httputil::TSessionKey{0x0123456789abcdefULL, 0xabcdef0123456789ULL}));
 
   EXPECT_TRUE(httputil::ConstantTimeEquals("secret", "secret"));
   EXPECT_FALSE(httputil::ConstantTimeEquals("secret", "secreT"));

@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t MinReadRoom = 2048;
 constexpr size_t FirstBuffer = 4096;
+// Zero bytes kept past what was received, where the reader's scans stop.
+constexpr size_t Sentinels = 4;
 
 }  // namespace
 
@@ -48,9 +50,10 @@ void TConnection::Begin() { ReadRequest(false); }
 
 void TConnection::SetIdle(bool Idle) {
   if ((FIdleSince != 0) == Idle) return;
-  FIdleSince = Idle ? NowTicks() : 0;
-  if (Idle) FLoop.IdleCount.fetch_add(1, std::memory_order_relaxed);
-  else FLoop.IdleCount.fetch_sub(1, std::memory_order_relaxed);
+  FIdleSince = Idle ? FLoop.Now() : 0;
+  // Only the loop's thread writes the count; others only read it.
+  size_t Count = FLoop.IdleCount.load(std::memory_order_relaxed);
+  FLoop.IdleCount.store(Idle ? Count + 1 : Count - 1, std::memory_order_relaxed);
 }
 
 void TConnection::OnEvents(uint32_t Events) {
@@ -91,7 +94,7 @@ void TConnection::CheckDeadline(int64_t Now) {
 }
 
 void TConnection::SetDeadline(std::chrono::milliseconds Within) {
-  FDeadline = NowTicks() + std::chrono::nanoseconds(Within).count();
+  FDeadline = FLoop.Now() + std::chrono::nanoseconds(Within).count();
 }
 
 void TConnection::ReadRequest(bool AfterAnswer) {
@@ -119,6 +122,7 @@ void TConnection::ReadRequest(bool AfterAnswer) {
 void TConnection::Parse() {
   for (;;) {
     TRequestReader::TStatus Status;
+    if (FIn) std::memset(FIn.get() + FInEnd, 0, Sentinels);
     FInBegin += FReader.Read(std::string_view(FIn.get() + FInBegin, FInEnd - FInBegin), Status);
     switch (Status) {
       case TRequestReader::TStatus::Error:
@@ -148,7 +152,7 @@ bool TConnection::ReadMore() {
     }
     if (FInCapacity - FInEnd < MinReadRoom) {
       size_t Capacity = std::max(FirstBuffer, FInCapacity * 2);
-      auto Bigger = std::make_unique<char[]>(Capacity);
+      auto Bigger = std::make_unique<char[]>(Capacity + Sentinels);
       if (FInEnd) std::memcpy(Bigger.get(), FIn.get(), FInEnd);
       FIn = std::move(Bigger);
       FInCapacity = Capacity;
@@ -332,7 +336,7 @@ void TConnection::Linger() {
 
 void TConnection::Drain() {
   if (!FIn) {
-    FIn = std::make_unique<char[]>(FirstBuffer);
+    FIn = std::make_unique<char[]>(FirstBuffer + Sentinels);
     FInCapacity = FirstBuffer;
   }
   while (FReadable) {

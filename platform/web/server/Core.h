@@ -26,6 +26,7 @@
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -81,6 +82,16 @@ class TAnswer {
     while (!Value.empty() && (Value.front() == ' ' || Value.front() == '\t')) Value.remove_prefix(1);
     while (!Value.empty() && (Value.back() == ' ' || Value.back() == '\t')) Value.remove_suffix(1);
     if (Value.size() + 2 > UINT16_MAX) throw std::length_error("field value too large");
+    // Most fields are short: one line put together here is one append.
+    char Line[160];
+    if (size_t Size = Name.size() + Value.size() + 4; Size <= sizeof Line) {
+      std::memcpy(Line, Name.data(), Name.size());
+      std::memcpy(Line + Name.size(), ": ", 2);
+      std::memcpy(Line + Name.size() + 2, Value.data(), Value.size());
+      std::memcpy(Line + Size - 2, "\r\n", 2);
+      FFields.append(Line, Size);
+      return;
+    }
     FFields.append(Name.data(), Name.size()).append(": ", 2).append(Value.data(), Value.size()).append("\r\n", 2);
   }
   void SetContentLength(std::uint64_t Size) {
@@ -144,8 +155,12 @@ struct TSession {
   std::list<TSessionKey>::iterator Provisional;
 
  private:
-  std::mutex FLock;
-  bool FHeld = false;
+  // Held: a request holds the session. Slow: requests wait, or the session
+  // is retired; Leave then takes the lock. Without either, entering and
+  // leaving take none.
+  static constexpr uint32_t Held = 1, Slow = 2;
+  std::atomic<uint32_t> FState{0};
+  std::mutex FLock;  // the queue, FRetired and the changes to Slow
   bool FRetired = false;
   TConnection* FFirstWaiting = nullptr;
   TConnection* FLastWaiting = nullptr;
@@ -186,6 +201,9 @@ class TLoop {
   // touching the loop or its connections, and the thread leaves the loop.
   int64_t BeginWork();
   bool EndWork(int64_t Began);
+  // The time (NowTicks) when the loop last waited or worked: precise enough
+  // for time-outs, and no clock to read for each of them.
+  int64_t Now() const { return FNow; }
   // The loop whose work the calling thread does, if any.
   static TLoop* Current();
   // Whether the calling thread has lost its loop (see EndWork).
@@ -202,6 +220,8 @@ class TLoop {
   // When the loop's current work began (NowTicks), 0 when there is none, -1
   // once the watch has handed the loop over.
   std::atomic<int64_t> BusySince{0};
+  // Works begun, which the watch counts to see whether the loop is in use.
+  std::atomic<uint64_t> Works{0};
   // Connections whose last request is answered and who wait for the next.
   std::atomic<size_t> IdleCount{0};
 
@@ -235,6 +255,7 @@ class TLoop {
   size_t FConnections = 0;
   bool FListening = false;
   int64_t FAcceptPausedUntil = 0;
+  int64_t FNow = NowTicks();
   int64_t FNextTick = 0;
   int64_t FNextSweep = 0;
   bool FStopping = false;

@@ -31,6 +31,8 @@ constexpr size_t MostExtraThreads = 256;
 // A loop's work that has run this long hands the loop to another thread.
 constexpr int64_t HandOverAfter = std::chrono::nanoseconds(std::chrono::milliseconds(2)).count();
 constexpr auto WatchTick = std::chrono::milliseconds(1);
+// Past this the watch sleeps until a loop begins work.
+constexpr auto WatchLongest = std::chrono::milliseconds(32);
 
 int64_t Ticks(std::chrono::milliseconds D) { return std::chrono::nanoseconds(D).count(); }
 
@@ -95,13 +97,17 @@ void TLoop::Post(TTask Task) {
 
 int64_t TLoop::BeginWork() {
   int64_t Now = NowTicks();
+  Works.store(Works.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   BusySince.store(Now, std::memory_order_seq_cst);
   if (Core.WatchSleeping.load(std::memory_order_seq_cst)) Core.WakeWatch();
   return Now;
 }
 
 bool TLoop::EndWork(int64_t Began) {
-  if (BusySince.compare_exchange_strong(Began, 0)) return true;
+  if (BusySince.compare_exchange_strong(Began, 0)) {
+    FNow = NowTicks();
+    return true;
+  }
   tLost = true;
   return false;
 }
@@ -118,7 +124,7 @@ bool TLoop::Step(int TimeoutMs) {
   tLoop = this;
   tLost = false;
   if (RunDue() && !FEnded) {
-    Wait(std::min(TimeoutMs, Timeout(NowTicks())));
+    Wait(std::min(TimeoutMs, Timeout(FNow)));
     RunDue();
   }
   tLoop = Was;
@@ -126,7 +132,7 @@ bool TLoop::Step(int TimeoutMs) {
 }
 
 void TLoop::Serve() {
-  while (RunDue() && !FEnded) Wait(Timeout(NowTicks()));
+  while (RunDue() && !FEnded) Wait(Timeout(FNow));
 }
 
 // Everything due short of waiting: the rest of the last wait's events,
@@ -143,7 +149,7 @@ bool TLoop::RunDue() {
     if (tLost) return false;
     Free();
   }
-  int64_t Now = NowTicks();
+  const int64_t Now = FNow;
   if (Now >= FNextTick) {
     Tick(Now);
     if (tLost) return false;
@@ -161,10 +167,12 @@ void TLoop::Wait(int TimeoutMs) {
   FPolling.store(true, std::memory_order_seq_cst);
   if (FHasTasks.load(std::memory_order_seq_cst)) {
     FPolling.store(false, std::memory_order_relaxed);
+    FNow = NowTicks();
     return;
   }
   int N = ::epoll_wait(FEpoll, FEvents.data(), static_cast<int>(FEvents.size()), TimeoutMs);
   FPolling.store(false, std::memory_order_relaxed);
+  FNow = NowTicks();
   FEventCount = N > 0 ? N : 0;
   FNextEvent = 0;
 }
@@ -400,32 +408,38 @@ void TServerCore::WakeWatch() {
   WatchWake.notify_one();
 }
 
-// Looks at the loops every millisecond while one of them works, and sleeps
-// while none does, so that an idle server does not wake for it.
+// Looks at the loops every millisecond while they work, less and less
+// often while they do not, and sleeps once they have not for a while (the
+// next work wakes it), so that neither a busy nor an idle server makes
+// calls for it with every request.
 void TServerCore::Watch() {
   std::unique_lock Lock(WatchLock);
+  std::chrono::milliseconds Interval = WatchTick;
+  uint64_t Seen = 0;
   while (!WatchStop) {
     const int64_t Now = NowTicks();
     bool Busy = false;
+    uint64_t Works = 0;
     for (auto& L : Loops) {
+      Works += L->Works.load(std::memory_order_relaxed);
       int64_t Since = L->BusySince.load();
       if (Since <= 0) continue;
       Busy = true;
       if (Now - Since >= HandOverAfter && L->BusySince.compare_exchange_strong(Since, -1)) HandOver(*L);
     }
-    if (Busy) {
-      WatchWake.wait_for(Lock, WatchTick);
+    Interval = Busy || Works != Seen ? WatchTick : Interval * 2;
+    Seen = Works;
+    if (Interval <= WatchLongest) {
+      WatchWake.wait_for(Lock, Interval);
       continue;
     }
     // A loop that begins work after this sees the flag and wakes us; one
     // that began before it is seen below.
     WatchSleeping.store(true, std::memory_order_seq_cst);
     bool Began = std::any_of(Loops.begin(), Loops.end(), [](auto& L) { return L->BusySince.load() > 0; });
-    if (Began) {
-      WatchSleeping.store(false);
-      continue;
-    }
-    WatchWake.wait(Lock, [this] { return !WatchSleeping.load() || WatchStop; });
+    if (!Began) WatchWake.wait(Lock, [this] { return !WatchSleeping.load() || WatchStop; });
+    WatchSleeping.store(false);
+    Interval = WatchTick;
   }
 }
 

@@ -11,19 +11,24 @@
 
 #include <boost/beast/core/string.hpp>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tapkit::server {
 
 namespace {
 
 constexpr std::string_view Malformed = "malformed request";
 
-// RFC 9110 tchar: what a method or a field name is made of.
-constexpr std::array<bool, 256> TokenChars = [] {
-  std::array<bool, 256> T{};
-  for (int C = '0'; C <= '9'; ++C) T[C] = true;
-  for (int C = 'a'; C <= 'z'; ++C) T[C] = true;
-  for (int C = 'A'; C <= 'Z'; ++C) T[C] = true;
-  for (char C : std::string_view("!#$%&'*+-.^_`|~")) T[static_cast<unsigned char>(C)] = true;
+// RFC 9110 tchar: what a method or a field name is made of (1), or not
+// (0); numbers rather than truth values, to be and-ed four at a time.
+constexpr std::array<uint8_t, 256> TokenChars = [] {
+  std::array<uint8_t, 256> T{};
+  for (int C = '0'; C <= '9'; ++C) T[C] = 1;
+  for (int C = 'a'; C <= 'z'; ++C) T[C] = 1;
+  for (int C = 'A'; C <= 'Z'; ++C) T[C] = 1;
+  for (char C : std::string_view("!#$%&'*+-.^_`|~")) T[static_cast<unsigned char>(C)] = 1;
   return T;
 }();
 
@@ -47,9 +52,22 @@ constexpr std::array<signed char, 256> HexDigits = [] {
 }();
 
 // The first byte from P on that cannot be in a field value (the carriage
-// return that ends the line, when all is well), looking at eight bytes at
-// a time while none of them is a control character.
+// return that ends the line, when all is well), looking at sixteen bytes
+// at a time while none of them is a control character.
 const unsigned char* SkipValueChars(const unsigned char* P, const unsigned char* End) {
+#ifdef __SSE2__
+  const __m128i Below = _mm_set1_epi8(0x1F), Del = _mm_set1_epi8(0x7F);
+  while (End - P >= 16) {
+    __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    // Bytes up to 0x1F are those the unsigned maximum with 0x1F leaves 0x1F.
+    __m128i Bad = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(W, Below), Below), _mm_cmpeq_epi8(W, Del));
+    if (int Mask = _mm_movemask_epi8(Bad)) {
+      P += std::countr_zero(static_cast<unsigned>(Mask));
+      break;
+    }
+    P += 16;
+  }
+#else
   constexpr uint64_t Ones = 0x0101010101010101ULL, Tops = 0x8080808080808080ULL;
   if constexpr (std::endian::native == std::endian::little) {
     while (End - P >= 8) {
@@ -62,6 +80,7 @@ const unsigned char* SkipValueChars(const unsigned char* P, const unsigned char*
       P += 8;
     }
   }
+#endif
   while (P != End && ValueChars[*P]) ++P;
   return P;
 }
@@ -78,6 +97,15 @@ constexpr size_t LongestKept = 32;
 struct TByLength {
   std::array<std::array<int8_t, 4>, LongestKept + 1> Index{};
 };
+constexpr bool LettersAndDashes(std::string_view Name) {
+  for (char C : Name)
+    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '-')) return false;
+  return true;
+}
+static_assert(std::all_of(std::begin(KeptFields), std::end(KeptFields),
+                          [](const TKeptField& F) { return LettersAndDashes(F.Name); }),
+              "SameName compares letters and dashes only");
+
 constexpr TByLength ByLength = [] {
   TByLength T;
   for (auto& Row : T.Index) Row.fill(-1);
@@ -90,12 +118,21 @@ constexpr TByLength ByLength = [] {
   return T;
 }();
 
+// Whether a field name (token characters) is Kept, whose name is letters
+// and '-': setting the bit 0x20 makes a token character a lower-case
+// letter only when it is that letter in either case.
+bool SameName(std::string_view Name, std::string_view Kept) {
+  for (size_t I = 0; I < Name.size(); ++I)
+    if ((Name[I] | 0x20) != (Kept[I] | 0x20)) return false;
+  return true;
+}
+
 // The index in KeptFields of a field name, or -1.
 int KeptIndex(std::string_view Name) {
   if (Name.size() > LongestKept) return -1;
   for (int8_t I : ByLength.Index[Name.size()]) {
     if (I < 0) return -1;
-    if (boost::beast::iequals(KeptFields[static_cast<size_t>(I)].Name, Name)) return I;
+    if (SameName(Name, KeptFields[static_cast<size_t>(I)].Name)) return I;
   }
   return -1;
 }
@@ -105,16 +142,22 @@ int KeptIndex(std::string_view Name) {
 // ---------------------------------------------------------------------------
 // The request
 
-TRequest::TSpan TRequest::Keep(std::string_view S) {
-  TSpan Span{static_cast<uint32_t>(FText.size()), static_cast<uint32_t>(S.size())};
-  FText.append(S.data(), S.size());
-  return Span;
-}
+namespace {
 
-std::string_view TRequest::operator[](bhttp::field Name) const {
-  for (const TField& Field : FFields)
-    if (Field.Field == Name) return Text(Field.Value);
-  return {};
+constexpr size_t FieldNumbers = 512;
+constexpr std::array<int8_t, FieldNumbers> KeptByNumber = [] {
+  std::array<int8_t, FieldNumbers> T{};
+  T.fill(-1);
+  for (size_t I = 0; I < std::size(KeptFields); ++I)
+    if (KeptFields[I].Field != bhttp::field::unknown) T.at(static_cast<size_t>(KeptFields[I].Field)) = static_cast<int8_t>(I);
+  return T;
+}();
+
+}  // namespace
+
+int TRequest::KeptIndexOf(bhttp::field Name) {
+  auto Number = static_cast<size_t>(Name);
+  return Number < FieldNumbers ? KeptByNumber[Number] : -1;
 }
 
 std::string_view TRequest::operator[](std::string_view Name) const {
@@ -123,12 +166,13 @@ std::string_view TRequest::operator[](std::string_view Name) const {
   return {};
 }
 
-size_t TRequest::count(bhttp::field Name) const {
-  return static_cast<size_t>(
-      std::count_if(FFields.begin(), FFields.end(), [Name](const TField& F) { return F.Field == Name; }));
-}
-
 bool TRequest::keep_alive() const {
+  // As browsers write it, before any other way of writing it.
+  if (std::string_view Field = (*this)[bhttp::field::connection]; FCount[KeptIndexOf(bhttp::field::connection)] <= 1) {
+    if (Field.empty()) return FVersion >= 11;
+    if (Field == "keep-alive") return true;
+    if (Field == "close") return false;
+  }
   const std::string_view Wanted = FVersion >= 11 ? "close" : "keep-alive";
   bool Found = false;
   for_each(bhttp::field::connection, [&](std::string_view List) {
@@ -152,6 +196,8 @@ void TRequestReader::Reset(TRequest& Request, size_t MaxHeaderBytes, size_t MaxB
   Request.FVersion = 11;
   Request.FText.clear();
   Request.FFields.clear();
+  std::fill(std::begin(Request.FFirst), std::end(Request.FFirst), 0);
+  std::fill(std::begin(Request.FCount), std::end(Request.FCount), 0);
   Request.FBody.clear();
   FMaxHeader = MaxHeaderBytes;
   FMaxBody = MaxBodyBytes;
@@ -207,80 +253,98 @@ size_t TRequestReader::Read(std::string_view Data, TStatus& Status) {
     FGotSome = true;
   }
 
-  // The head ends with an empty line; every line ends with CR LF.
-  size_t End = 0;
-  for (size_t At = FScanned; At < Data.size();) {
-    const void* Found = std::memchr(Data.data() + At, '\n', Data.size() - At);
-    if (!Found) break;
-    size_t Lf = static_cast<size_t>(static_cast<const char*>(Found) - Data.data());
-    if (Lf == 0 || Data[Lf - 1] != '\r') {
-      Status = Fail(400, Malformed);
-      return Skipped;
-    }
-    if (Lf >= 3 && Data[Lf - 2] == '\n') {
-      End = Lf + 1;
-      break;
-    }
-    At = Lf + 1;
-  }
-  if (!End) {
+  // Nothing new to read the head by until a line has ended.
+  if (!std::memchr(Data.data() + FScanned, '\n', Data.size() - FScanned)) {
     FScanned = Data.size();
     Status = FHeadBytes + Data.size() > FMaxHeader ? Fail(431, "request header fields too large") : TStatus::NeedMore;
     return Skipped;
   }
+  FScanned = Data.size();
+  size_t End = 0;
+  Status = ParseHead(Data, End);
+  if (Status == TStatus::NeedMore) {
+    if (FHeadBytes + Data.size() > FMaxHeader) Status = Fail(431, "request header fields too large");
+    return Skipped;
+  }
+  if (Status == TStatus::Error) return Skipped;
   if (FHeadBytes + End > FMaxHeader) {
     Status = Fail(431, "request header fields too large");
     return Skipped;
   }
   FHeadBytes = 0;
-  Status = ParseHead(Data.substr(0, End));
-  if (Status == TStatus::Head) Status = Frame();
+  Status = Frame();
   return Skipped + End;
 }
 
-TRequestReader::TStatus TRequestReader::ParseHead(std::string_view Head) {
+// Reads the head from the start of Data in one pass, every line as far as
+// it has come: NeedMore while its empty line has not, or a line is cut
+// short. The zero bytes past Data's end stop every scan there.
+TRequestReader::TStatus TRequestReader::ParseHead(std::string_view Data, size_t& HeadEnd) {
   TRequest& R = *FRequest;
-  const auto* P = reinterpret_cast<const unsigned char*>(Head.data());
-  const auto* const End = P + Head.size();
-  auto View = [](const unsigned char* From, const unsigned char* To) {
-    return std::string_view(reinterpret_cast<const char*>(From), static_cast<size_t>(To - From));
+  R.FFields.clear();
+  std::fill(std::begin(R.FFirst), std::end(R.FFirst), 0);
+  std::fill(std::begin(R.FCount), std::end(R.FCount), 0);
+  const auto* const Begin = reinterpret_cast<const unsigned char*>(Data.data());
+  const auto* const End = Begin + Data.size();
+  const unsigned char* P = Begin;
+  auto Span = [Begin](const unsigned char* From, const unsigned char* To) {
+    return TRequest::TSpan{static_cast<uint32_t>(From - Begin), static_cast<uint32_t>(To - From)};
   };
+  // Cut short at the end of what has come, or wrong.
+  auto Stop = [&](const unsigned char* At) { return At >= End ? TStatus::NeedMore : Fail(400, Malformed); };
 
   // method SP target SP HTTP/1.x CR LF
   const unsigned char* At = P;
   while (TokenChars[*At]) ++At;
-  if (At == P || *At != ' ') return Fail(400, Malformed);
-  std::string_view Method = View(P, At);
+  if (At == P || *At != ' ') return Stop(At);
+  R.FMethodText = Span(P, At);
   P = ++At;
   while (*At > 0x20 && *At != 0x7F) ++At;
-  if (At == P || *At != ' ') return Fail(400, Malformed);
-  std::string_view Target = View(P, At);
+  if (At == P || *At != ' ') return Stop(At);
+  R.FTarget = Span(P, At);
   P = At + 1;
-  if (End - P < 10 || std::memcmp(P, "HTTP/1.", 7) != 0 || P[7] < '0' || P[7] > '9' || P[8] != '\r' ||
-      P[9] != '\n')
-    return Fail(400, Malformed);
+  constexpr std::string_view Version = "HTTP/1.";
+  for (size_t I = 0; I < 10; ++I) {
+    if (P + I >= End) return TStatus::NeedMore;
+    unsigned char C = P[I];
+    bool Right = I < 7 ? C == Version[I] : I == 7 ? (C >= '0' && C <= '9') : C == (I == 8 ? '\r' : '\n');
+    if (!Right) return Fail(400, Malformed);
+  }
   R.FVersion = P[7] == '0' ? 10 : 11;
   P += 10;
-  R.FText.reserve(Head.size() / 2);
-  R.FMethod = bhttp::string_to_verb(Method);
-  R.FMethodText = R.Keep(Method);
-  R.FTarget = R.Keep(Target);
 
   // name ":" OWS value OWS CR LF, until the empty line
-  while (End - P > 2) {
+  for (;;) {
+    if (P[0] == '\r' && P[1] == '\n') break;
     At = P;
+    // Four at a time while all four are a name's; a zero past the end
+    // stops it there.
+    while (TokenChars[At[0]] & TokenChars[At[1]] & TokenChars[At[2]] & TokenChars[At[3]]) At += 4;
     while (TokenChars[*At]) ++At;
     // A line that begins with a blank (the old line folding) or a name
     // that is not followed by its colon at once is refused.
-    if (At == P || *At != ':') return Fail(400, Malformed);
-    std::string_view Name = View(P, At);
+    if (At == P || *At != ':') return Stop(At == P && P[0] == '\r' ? P + 1 : At);
+    const unsigned char* NameEnd = At;
     const unsigned char* Value = At + 1;
     At = SkipValueChars(Value, End);
-    if (At[0] != '\r' || At[1] != '\n') return Fail(400, Malformed);
-    if (int Kept = KeptIndex(Name); Kept >= 0)
-      R.FFields.push_back({KeptFields[Kept].Field, static_cast<uint16_t>(Kept), R.Keep(TrimBlanks(View(Value, At)))});
+    if (At[0] != '\r' || At[1] != '\n') return Stop(At[0] == '\r' ? At + 1 : At);
+    std::string_view Name(reinterpret_cast<const char*>(P), static_cast<size_t>(NameEnd - P));
+    if (int Kept = KeptIndex(Name); Kept >= 0) {
+      const unsigned char* From = Value;
+      const unsigned char* To = At;
+      while (From != To && (*From == ' ' || *From == '\t')) ++From;
+      while (To != From && (To[-1] == ' ' || To[-1] == '\t')) --To;
+      R.FFields.push_back({KeptFields[Kept].Field, static_cast<uint16_t>(Kept), Span(From, To)});
+      auto K = static_cast<size_t>(Kept);
+      if (!R.FFirst[K]) R.FFirst[K] = static_cast<uint8_t>(std::min<size_t>(R.FFields.size(), 255));
+      if (R.FCount[K] < 255) ++R.FCount[K];
+    }
     P = At + 2;
   }
+  HeadEnd = static_cast<size_t>(P + 2 - Begin);
+  // The head is kept as it came; what the request holds are spans of it.
+  R.FText.assign(Data.data(), HeadEnd);
+  R.FMethod = bhttp::string_to_verb(R.method_string());
   return TStatus::Head;
 }
 

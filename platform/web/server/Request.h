@@ -50,9 +50,16 @@ class TRequest {
   std::string_view target() const { return Text(FTarget); }
   unsigned version() const { return FVersion; }  // 10 or 11
   // The first kept field of that name, or empty.
-  std::string_view operator[](bhttp::field Name) const;
+  std::string_view operator[](bhttp::field Name) const {
+    int Kept = KeptIndexOf(Name);
+    return Kept < 0 || !FFirst[static_cast<size_t>(Kept)] ? std::string_view()
+                                                           : Text(FFields[FFirst[static_cast<size_t>(Kept)] - 1u].Value);
+  }
   std::string_view operator[](std::string_view Name) const;
-  size_t count(bhttp::field Name) const;
+  size_t count(bhttp::field Name) const {
+    int Kept = KeptIndexOf(Name);
+    return Kept < 0 ? 0 : FCount[static_cast<size_t>(Kept)];
+  }
   // Calls Found with each value of the kept field Name, in order, until it
   // returns false.
   template <class F>
@@ -68,6 +75,9 @@ class TRequest {
 
  private:
   friend class TRequestReader;
+  static constexpr size_t KeptCount = std::size(KeptFields);
+  // The index in KeptFields of a field the library has a number for, or -1.
+  static int KeptIndexOf(bhttp::field Name);
   struct TSpan {
     uint32_t At = 0, Size = 0;
   };
@@ -77,13 +87,14 @@ class TRequest {
     TSpan Value;
   };
   std::string_view Text(TSpan S) const { return std::string_view(FText.data() + S.At, S.Size); }
-  TSpan Keep(std::string_view S);
 
   bhttp::verb FMethod = bhttp::verb::unknown;
   TSpan FMethodText, FTarget;
   unsigned FVersion = 11;
-  std::string FText;  // the method, the target and the kept values, one after the other
+  std::string FText;  // the head as it came: the spans point into it
   std::vector<TField> FFields;
+  uint8_t FFirst[KeptCount] = {};  // of each kept field, its first in FFields, plus one; 0: none
+  uint8_t FCount[KeptCount] = {};
   std::string FBody;
 };
 
@@ -96,7 +107,8 @@ class TRequestReader {
 
   // Starts on a new request, reusing Request's storage.
   void Reset(TRequest& Request, size_t MaxHeaderBytes, size_t MaxBodyBytes);
-  // Reads from Data (all the connection holds unread): the head first, and
+  // Reads from Data (all the connection holds unread, followed by at least
+  // four zero bytes, which stop the head's scans): the head first, and
   // once that is read (status Head), the body with the next calls (status
   // Done once whole). Returns the bytes taken from Data.
   size_t Read(std::string_view Data, TStatus& Status);
@@ -112,14 +124,14 @@ class TRequestReader {
  private:
   enum class TState { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done, Failed };
   TStatus Fail(unsigned Status, std::string_view Text);
-  TStatus ParseHead(std::string_view Head);
+  TStatus ParseHead(std::string_view Data, size_t& HeadEnd);
   TStatus Frame();
   size_t ReadBody(std::string_view Data, TStatus& Status);
 
   TRequest* FRequest = nullptr;
   size_t FMaxHeader = 0, FMaxBody = 0;
   TState FState = TState::Head;
-  size_t FScanned = 0;     // bytes of Data looked at for the head's end
+  size_t FScanned = 0;     // bytes of Data looked at for a line's end
   size_t FHeadBytes = 0;   // blank lines skipped, and trailer lines, against the limit
   uint64_t FRemaining = 0; // of the body, or of the chunk
   bool FGotSome = false;

@@ -23,10 +23,13 @@ constexpr std::string_view Immutable = "public, max-age=31536000, immutable";
 }  // namespace
 
 bool TConnection::IsFormContent() {
+  constexpr std::string_view Form = "application/x-www-form-urlencoded";
   std::string_view Type = Request()[bhttp::field::content_type];
+  // As browsers write it, before any other way of writing it.
+  if (Type == Form) return true;
   Type = Type.substr(0, Type.find(';'));
   while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
-  return iequals(Type, "application/x-www-form-urlencoded");
+  return iequals(Type, Form);
 }
 
 // Whether the body of a request that waits for "100 Continue" could be

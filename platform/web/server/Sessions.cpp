@@ -18,10 +18,17 @@ TSession::TSession(TSessionKey AKey, const TIWApplication::TFormFactory& Factory
 }
 
 bool TSession::Enter(TConnection& Connection) {
+  // Nobody holds it: no lock needed.
+  uint32_t Free = 0;
+  if (FState.compare_exchange_strong(Free, Held)) return true;
   std::lock_guard Guard(FLock);
-  if (!FHeld) {
-    FHeld = true;
-    return true;
+  // Once more under the lock, as the holder may have left meanwhile.
+  for (uint32_t S = FState.load();;) {
+    if (!(S & Held)) {
+      if (FState.compare_exchange_weak(S, S | Held)) return true;
+    } else if (FState.compare_exchange_weak(S, S | Slow)) {
+      break;
+    }
   }
   Connection.NextWaiting = nullptr;
   if (FLastWaiting) FLastWaiting->NextWaiting = &Connection;
@@ -31,32 +38,39 @@ bool TSession::Enter(TConnection& Connection) {
 }
 
 void TSession::Leave() {
+  // Nobody waits and nothing is retired: no lock needed.
+  uint32_t Alone = Held;
+  if (FState.compare_exchange_strong(Alone, 0)) return;
   TConnection* Next;
+  bool End = false;
   {
     std::lock_guard Guard(FLock);
     Next = FFirstWaiting;
-    if (!Next) {
-      FHeld = false;
-      if (!FRetired || !App) return;
-      // Retired while held: it ends now, held still.
-      FHeld = true;
-    } else {
+    if (Next) {
+      // The next request holds the session now.
       FFirstWaiting = Next->NextWaiting;
       if (!FFirstWaiting) FLastWaiting = nullptr;
       Next->NextWaiting = nullptr;
+      if (!FFirstWaiting && !FRetired) FState.store(Held);
+    } else if (FRetired && App) {
+      // Retired while held: it ends now, held still.
+      End = true;
+    } else {
+      FState.store(FRetired ? Slow : 0);
     }
   }
   if (Next) return Next->Resume();
+  if (!End) return;
   App.reset();
   std::lock_guard Guard(FLock);
-  FHeld = false;
+  FState.store(Slow);
 }
 
 bool TSession::Retire() {
   std::lock_guard Guard(FLock);
   FRetired = true;
-  if (FHeld) return false;
-  FHeld = true;
+  if (FState.fetch_or(Slow) & Held) return false;
+  FState.fetch_or(Held);
   return true;
 }
 
@@ -146,7 +160,7 @@ std::shared_ptr<TSession> TServerCore::AcquireSession(std::span<const TSessionKe
                                                       bool& Created, bool Establish) {
   Created = false;
   std::shared_ptr<TSession> Found;
-  bool Room = false;
+  bool Room = false, Ending;
   {
     std::lock_guard Lock(SessionsLock);
     int64_t Now = NowTicks();
@@ -157,8 +171,9 @@ std::shared_ptr<TSession> TServerCore::AcquireSession(std::span<const TSessionKe
     } else {
       Room = Create && MakeRoom();
     }
+    Ending = !Ended.empty();
   }
-  RetireEnded();
+  if (Ending) RetireEnded();
   if (Found || !Room) return Found;
   // Made outside the lock: the random source and the application take a while.
   auto Fresh = std::make_shared<TSession>(TSessionKey::Random(), Factory);
@@ -169,19 +184,21 @@ std::shared_ptr<TSession> TServerCore::AcquireSession(std::span<const TSessionKe
       Fresh->Provisional = Provisional.insert(Provisional.end(), Fresh->Key);
       Created = true;
     }
+    Ending = !Ended.empty();
   }
-  RetireEnded();
+  if (Ending) RetireEnded();
   return Created ? Fresh : nullptr;
 }
 
 bool TServerCore::FindSession(std::span<const TSessionKey> Keys, bool Establish) {
   if (Keys.empty()) return false;
-  bool Live;
+  bool Live, Ending;
   {
     std::lock_guard Lock(SessionsLock);
     Live = LiveSession(Keys, Establish, NowTicks()) != Sessions.end();
+    Ending = !Ended.empty();
   }
-  RetireEnded();
+  if (Ending) RetireEnded();
   return Live;
 }
 
