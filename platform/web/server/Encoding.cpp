@@ -17,11 +17,12 @@ namespace tapkit::server {
 namespace {
 
 // Levels for answers made per request: most of a page is style text
-// repeated control after control, which the fast levels find as well as the
-// slow ones do (a page of twenty buttons: gzip 1 within 8% of gzip 9 at a
-// fifth of the time).
+// repeated control after control, which the middle levels find about as
+// well as the best ones (a page of twenty buttons, 33 KB: gzip 4 2.3 KB,
+// brotli 4 1.6 KB, about 0.1 ms each; gzip 9 and brotli 11 save 4% and 15%
+// more for twice and three hundred times the time).
 constexpr int GzipLevel = 4;
-constexpr int BrotliQuality = 5;
+constexpr int BrotliQuality = 4;
 // A window as big as the biggest pages; a smaller one costs less to set up
 // for every answer.
 constexpr int GzipWindowBits = 15;
