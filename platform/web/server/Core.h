@@ -227,6 +227,7 @@ class TLoop {
 
  private:
   void Serve();
+  void Wake();
   bool RunDue();
   void Wait(int TimeoutMs);
   void Dispatch(const epoll_event& Event);

@@ -87,6 +87,10 @@ void TLoop::Post(TTask Task) {
     FTasks.push_back(std::move(Task));
     FHasTasks.store(true, std::memory_order_seq_cst);
   }
+  Wake();
+}
+
+void TLoop::Wake() {
   // Only a loop that waits for events needs waking; the eventfd is never
   // read (edge-triggered, every write wakes), which spares a call.
   if (FPolling.load(std::memory_order_seq_cst) && !FWoken.exchange(true)) {
@@ -238,11 +242,14 @@ void TLoop::RunTasks() {
     }
     if (tLost) {
       // The loop is another thread's now: the tasks not yet run are its.
-      std::lock_guard Guard(FTasksLock);
-      FTasks.insert(FTasks.begin(), std::make_move_iterator(Running.begin() + static_cast<long>(I) + 1),
-                    std::make_move_iterator(Running.end()));
-      if (!FTasks.empty()) FHasTasks.store(true, std::memory_order_seq_cst);
-      return;
+      {
+        std::lock_guard Guard(FTasksLock);
+        FTasks.insert(FTasks.begin(), std::make_move_iterator(Running.begin() + static_cast<long>(I) + 1),
+                      std::make_move_iterator(Running.end()));
+        if (FTasks.empty()) return;
+        FHasTasks.store(true, std::memory_order_seq_cst);
+      }
+      return Wake();
     }
   }
   Running.clear();
