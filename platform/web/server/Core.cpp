@@ -90,11 +90,23 @@ TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFo
   ListenFd = Listen(Settings.Host, Settings.Port);
   BoundPort = PortOf(ListenFd);
   try {
-    for (size_t I = 0; I < static_cast<size_t>(std::max(1, Settings.Threads)); ++I)
+    WatchEpoll = ::epoll_create1(EPOLL_CLOEXEC);
+    WatchWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (WatchEpoll < 0 || WatchWakeFd < 0) throw Exception("cannot set up the server's watch");
+    auto Watch = [this](int Fd) {
+      epoll_event E{};
+      E.events = EPOLLIN | EPOLLET;
+      if (::epoll_ctl(WatchEpoll, EPOLL_CTL_ADD, Fd, &E) != 0) throw Exception("cannot set up the server's watch");
+    };
+    Watch(WatchWakeFd);
+    for (size_t I = 0; I < static_cast<size_t>(std::max(1, Settings.Threads)); ++I) {
       Loops.push_back(std::make_unique<TLoop>(*this, I));
+      Watch(Loops.back()->Timer());
+    }
   } catch (...) {
     Loops.clear();
-    ::close(ListenFd);
+    for (int Fd : {WatchEpoll, WatchWakeFd, ListenFd})
+      if (Fd >= 0) ::close(Fd);
     throw;
   }
 }
@@ -112,6 +124,8 @@ TServerCore::~TServerCore() {
   // while the sessions they point to are alive.
   Loops.clear();
   EndSessions();
+  ::close(WatchWakeFd);
+  ::close(WatchEpoll);
   ::close(ListenFd);
 }
 

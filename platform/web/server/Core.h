@@ -213,6 +213,9 @@ class TLoop {
   void Register(int Fd, void* Tag, uint32_t Events);
   // Loop 0 of a server that takes the signals reads this eventfd.
   void WatchSignals(int Fd);
+  // Set by the loop's work while the watch sleeps; it wakes the watch when
+  // the work outlasts it.
+  int Timer() const;
   bool ShedOldestIdle();
 
   TServerCore& Core;
@@ -241,6 +244,9 @@ class TLoop {
 
   int FEpoll = -1;
   int FWake = -1;                        // an eventfd; written by Post, never read (edge-triggered)
+  int FTimer = -1;                       // a timerfd in the watch's epoll set
+  bool FTimerSet = false;
+  int64_t FLastWork = 0;                 // when the last work began
   std::atomic<bool> FPolling{false};     // in epoll_wait, or about to be
   std::atomic<bool> FWoken{false};
   std::mutex FTasksLock;
@@ -351,9 +357,10 @@ class TServerCore {
   size_t LoopsEnded = 0;
   bool Finished = false;
 
-  std::mutex WatchLock;
-  std::condition_variable WatchWake;
-  bool WatchStop = false;
+  // The watch waits on the loops' timers and an eventfd that wakes it.
+  int WatchEpoll = -1;
+  int WatchWakeFd = -1;
+  std::atomic<bool> WatchStop{false};
   std::thread Watcher;
   std::unique_ptr<struct sigaction[]> FOldActions;
 };

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,9 +31,8 @@ char WakeTag, ListenTag, SignalTag;
 constexpr size_t MostExtraThreads = 256;
 // A loop's work that has run this long hands the loop to another thread.
 constexpr int64_t HandOverAfter = std::chrono::nanoseconds(std::chrono::milliseconds(2)).count();
-constexpr auto WatchTick = std::chrono::milliseconds(1);
-// Past this the watch sleeps until a loop begins work.
-constexpr auto WatchLongest = std::chrono::milliseconds(32);
+// How often the watch looks while works keep coming.
+constexpr auto WatchTick = std::chrono::milliseconds(2);
 
 int64_t Ticks(std::chrono::milliseconds D) { return std::chrono::nanoseconds(D).count(); }
 
@@ -44,9 +44,10 @@ int64_t Ticks(std::chrono::milliseconds D) { return std::chrono::nanoseconds(D).
 TLoop::TLoop(TServerCore& ACore, size_t AIndex) : Core(ACore), Index(AIndex) {
   FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
   FWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (FEpoll < 0 || FWake < 0) {
-    if (FEpoll >= 0) ::close(FEpoll);
-    if (FWake >= 0) ::close(FWake);
+  FTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (FEpoll < 0 || FWake < 0 || FTimer < 0) {
+    for (int Fd : {FEpoll, FWake, FTimer})
+      if (Fd >= 0) ::close(Fd);
     throw Exception("cannot set up the server's event loop");
   }
   Register(FWake, &WakeTag, EPOLLIN | EPOLLET);
@@ -64,6 +65,7 @@ TLoop::~TLoop() {
   for (TConnection* C : FClosed) delete C;
   for (TTask& T : FTasks)
     if (T.Kind == TTask::TKind::Adopt) ::close(T.Fd);
+  ::close(FTimer);
   ::close(FWake);
   ::close(FEpoll);
 }
@@ -80,6 +82,8 @@ void TLoop::Register(int Fd, void* Tag, uint32_t Events) {
 }
 
 void TLoop::WatchSignals(int Fd) { Register(Fd, &SignalTag, EPOLLIN); }
+
+int TLoop::Timer() const { return FTimer; }
 
 void TLoop::Post(TTask Task) {
   {
@@ -100,20 +104,37 @@ void TLoop::Wake() {
 }
 
 int64_t TLoop::BeginWork() {
-  int64_t Now = NowTicks();
+  const int64_t Now = NowTicks();
   Works.store(Works.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   BusySince.store(Now, std::memory_order_seq_cst);
-  if (Core.WatchSleeping.load(std::memory_order_seq_cst)) Core.WakeWatch();
+  // While the watch sleeps, a work that comes alone sets the loop's timer,
+  // which wakes the watch only when the work outlasts it; works that come
+  // one after another wake the watch to look by itself.
+  if (Core.WatchSleeping.load(std::memory_order_seq_cst)) {
+    if (Now - FLastWork < Ticks(WatchTick)) {
+      Core.WakeWatch();
+    } else {
+      itimerspec In{};
+      In.it_value.tv_nsec = HandOverAfter;
+      FTimerSet = ::timerfd_settime(FTimer, 0, &In, nullptr) == 0;
+    }
+  }
+  FLastWork = Now;
   return Now;
 }
 
 bool TLoop::EndWork(int64_t Began) {
-  if (BusySince.compare_exchange_strong(Began, 0)) {
-    FNow = NowTicks();
-    return true;
+  if (!BusySince.compare_exchange_strong(Began, 0)) {
+    tLost = true;
+    return false;
   }
-  tLost = true;
-  return false;
+  if (FTimerSet) {
+    itimerspec Off{};
+    ::timerfd_settime(FTimer, 0, &Off, nullptr);
+    FTimerSet = false;
+  }
+  FNow = NowTicks();
+  return true;
 }
 
 void TLoop::Run() {
@@ -154,7 +175,7 @@ bool TLoop::RunDue() {
     Free();
   }
   const int64_t Now = FNow;
-  if (Now >= FNextTick) {
+  if (Now >= FNextTick || (Index == 0 && Now >= FNextSweep)) {
     Tick(Now);
     if (tLost) return false;
     Free();
@@ -318,14 +339,17 @@ bool TLoop::ShedOldestIdle() {
   return Oldest && Oldest->ShedIfIdle();
 }
 
+// Time-outs and, on loop 0, the sessions' expiry, each when it is due.
 void TLoop::Tick(int64_t Now) {
-  FNextTick = Now + Ticks(std::clamp<std::chrono::milliseconds>(
-                        std::min<std::chrono::milliseconds>(Core.Settings.ReadTimeout, std::chrono::seconds(1)) / 8,
-                        std::chrono::milliseconds(5), std::chrono::milliseconds(250)));
-  for (TConnection* C = FFirst; C;) {
-    TConnection* Next = C->Next;
-    C->CheckDeadline(Now);
-    C = Next;
+  if (Now >= FNextTick) {
+    FNextTick = Now + Ticks(std::clamp<std::chrono::milliseconds>(
+                          std::min<std::chrono::milliseconds>(Core.Settings.ReadTimeout, std::chrono::seconds(1)) / 4,
+                          std::chrono::milliseconds(5), std::chrono::milliseconds(250)));
+    for (TConnection* C = FFirst; C;) {
+      TConnection* Next = C->Next;
+      C->CheckDeadline(Now);
+      C = Next;
+    }
   }
   if (Index == 0 && Now >= FNextSweep) {
     FNextSweep = Now + Ticks(Core.SweepInterval());
@@ -408,45 +432,55 @@ void TServerCore::LoopEnded() {
 }
 
 void TServerCore::WakeWatch() {
-  {
-    std::lock_guard Lock(WatchLock);
-    WatchSleeping.store(false);
+  if (WatchSleeping.exchange(false)) {
+    uint64_t One = 1;
+    [[maybe_unused]] ssize_t N = ::write(WatchWakeFd, &One, sizeof One);
   }
-  WatchWake.notify_one();
 }
 
-// Looks at the loops every millisecond while they work, less and less
-// often while they do not, and sleeps once they have not for a while (the
-// next work wakes it), so that neither a busy nor an idle server makes
-// calls for it with every request.
+// Sleeps while no loop works, or works only now and then (their timers
+// wake it when one outlasts its time); looks at the loops every couple of
+// milliseconds while works keep coming, and once a work has had its time.
+// A busy server makes no call for it with every request, and an idle one
+// no wake.
 void TServerCore::Watch() {
-  std::unique_lock Lock(WatchLock);
-  std::chrono::milliseconds Interval = WatchTick;
-  uint64_t Seen = 0;
-  while (!WatchStop) {
+  auto WorksBegun = [this] {
+    uint64_t N = 0;
+    for (auto& L : Loops) N += L->Works.load(std::memory_order_relaxed);
+    return N;
+  };
+  uint64_t Seen = WorksBegun();
+  std::array<epoll_event, 16> Events;
+  int Timeout = -1;
+  WatchSleeping.store(true);
+  for (;;) {
+    // The timers and the wake need no reading: they are edge-triggered.
+    ::epoll_wait(WatchEpoll, Events.data(), static_cast<int>(Events.size()), Timeout);
+    WatchSleeping.store(false);
+    if (WatchStop.load()) return;
     const int64_t Now = NowTicks();
-    bool Busy = false;
-    uint64_t Works = 0;
+    int64_t Oldest = 0;
     for (auto& L : Loops) {
-      Works += L->Works.load(std::memory_order_relaxed);
       int64_t Since = L->BusySince.load();
       if (Since <= 0) continue;
-      Busy = true;
       if (Now - Since >= HandOverAfter && L->BusySince.compare_exchange_strong(Since, -1)) HandOver(*L);
+      else if (!Oldest || Since < Oldest) Oldest = Since;
     }
-    Interval = Busy || Works != Seen ? WatchTick : Interval * 2;
+    const uint64_t Works = WorksBegun();
+    const bool More = Works != Seen;
     Seen = Works;
-    if (Interval <= WatchLongest) {
-      WatchWake.wait_for(Lock, Interval);
-      continue;
+    if (Oldest) {
+      // A work in progress: look again when it has had its time.
+      Timeout = static_cast<int>(std::max<int64_t>((Oldest + HandOverAfter - Now + 999999) / 1000000, 1));
+    } else if (More) {
+      Timeout = static_cast<int>(WatchTick.count());
+    } else {
+      // A loop that begins work after this sees the flag; one that began
+      // before it is seen here.
+      WatchSleeping.store(true, std::memory_order_seq_cst);
+      bool Began = std::any_of(Loops.begin(), Loops.end(), [](auto& L) { return L->BusySince.load() > 0; });
+      Timeout = Began ? 0 : -1;
     }
-    // A loop that begins work after this sees the flag and wakes us; one
-    // that began before it is seen below.
-    WatchSleeping.store(true, std::memory_order_seq_cst);
-    bool Began = std::any_of(Loops.begin(), Loops.end(), [](auto& L) { return L->BusySince.load() > 0; });
-    if (!Began) WatchWake.wait(Lock, [this] { return !WatchSleeping.load() || WatchStop; });
-    WatchSleeping.store(false);
-    Interval = WatchTick;
   }
 }
 
@@ -463,11 +497,9 @@ void TServerCore::Join() {
     }
     T.join();
   }
-  {
-    std::lock_guard Lock(WatchLock);
-    WatchStop = true;
-  }
-  WatchWake.notify_all();
+  WatchStop.store(true);
+  uint64_t One = 1;
+  [[maybe_unused]] ssize_t N = ::write(WatchWakeFd, &One, sizeof One);
   if (Watcher.joinable() && Watcher.get_id() != std::this_thread::get_id()) Watcher.join();
 }
 
