@@ -18,6 +18,7 @@
 #define BOOST_BEAST_USE_STD_STRING_VIEW
 #endif
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/uio.h>
@@ -60,6 +61,30 @@ inline constexpr std::string_view Continue100 = "HTTP/1.1 100 Continue\r\n\r\n";
 inline constexpr size_t KeptCapacity = 64 * 1024;
 
 inline int64_t NowTicks() { return TClock::now().time_since_epoch().count(); }
+
+// A lock for a few instructions' hold (a table look-up, a queue's link),
+// taken by the loops' threads with every request: one that finds it held
+// spins a little before it sleeps, as the holder is about to let go, where
+// a plain mutex sleeps at once and costs both threads a system call.
+class TShortLock {
+ public:
+  TShortLock() {
+    pthread_mutexattr_t Attributes;
+    pthread_mutexattr_init(&Attributes);
+    pthread_mutexattr_settype(&Attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&FMutex, &Attributes);
+    pthread_mutexattr_destroy(&Attributes);
+  }
+  ~TShortLock() { pthread_mutex_destroy(&FMutex); }
+  TShortLock(const TShortLock&) = delete;
+  TShortLock& operator=(const TShortLock&) = delete;
+  void lock() { pthread_mutex_lock(&FMutex); }
+  void unlock() { pthread_mutex_unlock(&FMutex); }
+  bool try_lock() { return pthread_mutex_trylock(&FMutex) == 0; }
+
+ private:
+  pthread_mutex_t FMutex;
+};
 
 // An answer other than a file's body, written out by hand: the status line,
 // the fields in the order they were set, the connection field and a body of
@@ -160,7 +185,7 @@ struct TSession {
   // leaving take none.
   static constexpr uint32_t Held = 1, Slow = 2;
   std::atomic<uint32_t> FState{0};
-  std::mutex FLock;  // the queue, FRetired and the changes to Slow
+  TShortLock FLock;  // the queue, FRetired and the changes to Slow
   bool FRetired = false;
   TConnection* FFirstWaiting = nullptr;
   TConnection* FLastWaiting = nullptr;
@@ -249,7 +274,7 @@ class TLoop {
   int64_t FLastWork = 0;                 // when the last work began
   std::atomic<bool> FPolling{false};     // in epoll_wait, or about to be
   std::atomic<bool> FWoken{false};
-  std::mutex FTasksLock;
+  TShortLock FTasksLock;
   std::vector<TTask> FTasks;
   std::vector<TTask> FSpareTasks;  // storage for the next round of tasks
   std::atomic<bool> FHasTasks{false};
@@ -343,7 +368,7 @@ class TServerCore {
 
   std::atomic<size_t> FNextLoop{0};
 
-  mutable std::mutex SessionsLock;
+  mutable TShortLock SessionsLock;
   TSessionMap Sessions;
   std::list<TSessionKey> Provisional;  // oldest first
   std::vector<std::shared_ptr<TSession>> Ended;
