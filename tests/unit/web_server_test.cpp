@@ -938,6 +938,32 @@ TEST_F(ServerTest, ASlowHandlerDoesNotStallOtherSessions) {
   }
 }
 
+// The session's own next request waits for its slow one, on whichever
+// thread the loop has gone to meanwhile, and runs once that has ended.
+TEST_F(ServerTest, ASessionsNextRequestWaitsForItsSlowOne) {
+  Start();
+  TPage P = OpenPage();
+  auto Held = std::async(std::launch::async, [&] { return CallBack(P, "IW_CallBack=Test.Hold&IW_Token=" + P.Token); });
+  {
+    std::unique_lock G(Seen().Lock);
+    ASSERT_TRUE(Seen().Changed.wait_for(G, 10s, [] { return Seen().Inside == 1; }));
+  }
+  auto Next = std::async(std::launch::async, [&] { return CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token); });
+  // Another session goes on meanwhile, on the one thread the server has.
+  TPage Other = OpenPage();
+  EXPECT_EQ(CallBack(Other, "IW_CallBack=Test.Seq&N=7&IW_Token=" + Other.Token).Status, 200);
+  EXPECT_EQ(Next.wait_for(100ms), std::future_status::timeout) << "ran beside the slow request";
+  {
+    std::lock_guard G(Seen().Lock);
+    Seen().Released = true;
+  }
+  Seen().Changed.notify_all();
+  EXPECT_EQ(Held.get().Status, 200);
+  EXPECT_EQ(Next.get().Status, 200);
+  std::lock_guard G(Seen().Lock);
+  EXPECT_NE(std::find(Seen().Params.begin(), Seen().Params.end(), "IW_CallBack=Test.Echo"), Seen().Params.end());
+}
+
 // Posts of one session sent at once, pipelined on several connections:
 // each is answered, one at a time, and each connection's in the order sent.
 TEST_F(ServerTest, ManyPostsOfOneSessionAtOnceAreAnsweredInOrder) {
