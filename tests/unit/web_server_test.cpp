@@ -124,6 +124,13 @@ class TServerTestForm : public TIWAppForm {
       Seen().Changed.notify_all();
       Seen().Changed.wait_for(G, 10s, [] { return Seen().Released; });
     });
+    // Notes the thread it runs on.
+    App.RegisterCallBack("Test.Thread", [](TStringList&) {
+      std::ostringstream Id;
+      Id << std::this_thread::get_id();
+      std::lock_guard G(Seen().Lock);
+      Seen().Params.push_back(Id.str());
+    });
     // An answer long enough to be worth compressing.
     App.RegisterCallBack("Test.Big", [&App](TStringList&) {
       std::string Script;
@@ -962,6 +969,23 @@ TEST_F(ServerTest, ASessionsNextRequestWaitsForItsSlowOne) {
   EXPECT_EQ(Next.get().Status, 200);
   std::lock_guard G(Seen().Lock);
   EXPECT_NE(std::find(Seen().Params.begin(), Seen().Params.end(), "IW_CallBack=Test.Echo"), Seen().Params.end());
+}
+
+// A session's requests run on its home loop's thread, whichever loop
+// their connections came in on, so that what they touch stays at hand.
+TEST_F(ServerTest, ASessionsRequestsRunOnOneThread) {
+  Server.Settings().Threads = 4;
+  Start();
+  TPage P = OpenPage();
+  std::vector<std::unique_ptr<TClient>> Clients;
+  for (int I = 0; I < 8; ++I) Clients.push_back(std::make_unique<TClient>(Port));
+  for (int Round = 0; Round < 3; ++Round)
+    for (auto& C : Clients)
+      EXPECT_EQ(C->Request(PostText("/$/callback", "IW_CallBack=Test.Thread&IW_Token=" + P.Token, P.Cookie)).Status,
+                200);
+  std::lock_guard G(Seen().Lock);
+  ASSERT_EQ(Seen().Params.size(), 24u);
+  EXPECT_EQ(std::count(Seen().Params.begin(), Seen().Params.end(), Seen().Params.front()), 24);
 }
 
 // Posts of one session sent at once, pipelined on several connections:

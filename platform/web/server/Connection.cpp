@@ -38,7 +38,7 @@ std::span<const iovec, 3> TAnswer::Finish(std::string& Out, bool KeepAlive) {
   return std::span<const iovec, 3>(FParts);
 }
 
-TConnection::TConnection(TLoop& Loop, int Fd) : FLoop(Loop), FServer(Loop.Core), FFd(Fd) {}
+TConnection::TConnection(TLoop& Loop, int Fd) : FLoop(&Loop), FServer(Loop.Core), FFd(Fd) {}
 
 TConnection::~TConnection() {
   SetIdle(false);
@@ -50,10 +50,10 @@ void TConnection::Begin() { ReadRequest(false); }
 
 void TConnection::SetIdle(bool Idle) {
   if ((FIdleSince != 0) == Idle) return;
-  FIdleSince = Idle ? FLoop.Now() : 0;
+  FIdleSince = Idle ? FLoop->Now() : 0;
   // Only the loop's thread writes the count; others only read it.
-  size_t Count = FLoop.IdleCount.load(std::memory_order_relaxed);
-  FLoop.IdleCount.store(Idle ? Count + 1 : Count - 1, std::memory_order_relaxed);
+  size_t Count = FLoop->IdleCount.load(std::memory_order_relaxed);
+  FLoop->IdleCount.store(Idle ? Count + 1 : Count - 1, std::memory_order_relaxed);
 }
 
 void TConnection::OnEvents(uint32_t Events) {
@@ -94,7 +94,7 @@ void TConnection::CheckDeadline(int64_t Now) {
 }
 
 void TConnection::SetDeadline(std::chrono::milliseconds Within) {
-  FDeadline = FLoop.Now() + std::chrono::nanoseconds(Within).count();
+  FDeadline = FLoop->Now() + std::chrono::nanoseconds(Within).count();
 }
 
 void TConnection::ReadRequest(bool AfterAnswer) {
@@ -362,10 +362,10 @@ void TConnection::Close() {
   FFd = -1;
   if (FFile >= 0) ::close(FFile);
   FFile = -1;
-  FLoop.Closed(*this);
+  FLoop->Closed(*this);
 }
 
-void TConnection::Resume() { FLoop.Post({TTask::TKind::Resume, -1, this, nullptr}); }
+void TConnection::Resume() { FLoop->Post({TTask::TKind::Resume, -1, this, nullptr}); }
 
 void TConnection::OnResume() {
   if (FWork) return RunWork();

@@ -174,6 +174,9 @@ struct TSession {
   // Requests that hold on to the session; it does not expire while there are any.
   std::atomic<int> Pending{0};
   std::atomic<int64_t> LastUsed{0};
+  // The loop its connections go to, so that its requests run on one thread
+  // with what they touch at hand, and wait for one another there.
+  std::atomic<TLoop*> Home{nullptr};
   // Under the table's lock: provisional sessions are listed oldest first
   // until their page comes back with a second request.
   bool Established = false;
@@ -193,10 +196,11 @@ struct TSession {
 
 // What one thread asks of a loop that another serves.
 struct TTask {
-  enum class TKind : uint8_t { Adopt, Resume, ShedIdle, Stop, Retire };
+  enum class TKind : uint8_t { Adopt, Resume, Migrate, ShedIdle, Stop, Retire };
   TKind Kind;
   int Fd = -1;                         // Adopt: a new connection
-  TConnection* Connection = nullptr;   // Resume: its turn in the session, or its answer, has come
+  TConnection* Connection = nullptr;   // Resume: its turn in the session, or its answer, has come;
+                                       // Migrate: it moves in, its request to be handled
   std::shared_ptr<TSession> Session;   // Retire
 };
 
@@ -252,6 +256,9 @@ class TLoop {
   std::atomic<uint64_t> Works{0};
   // Connections whose last request is answered and who wait for the next.
   std::atomic<size_t> IdleCount{0};
+  // On the loop's thread: the connection, whose request is for a session
+  // at home in To, goes there once the loop has done with its events.
+  void Move(TConnection& Connection, TLoop& To);
 
  private:
   void Serve();
@@ -266,6 +273,7 @@ class TLoop {
   void End();
   int Timeout(int64_t Now) const;
   void Free();
+  void Unlink(TConnection& Connection);
 
   int FEpoll = -1;
   int FWake = -1;                        // an eventfd; written by Post, never read (edge-triggered)
@@ -284,6 +292,7 @@ class TLoop {
   int FEventCount = 0, FNextEvent = 0;
   TConnection* FFirst = nullptr;         // every open connection
   std::vector<TConnection*> FClosed;     // freed once no event can name them
+  std::vector<std::pair<TConnection*, TLoop*>> FMoving;  // handed over then too
   size_t FConnections = 0;
   bool FListening = false;
   int64_t FAcceptPausedUntil = 0;
@@ -403,6 +412,9 @@ class TConnection {
   TConnection& operator=(const TConnection&) = delete;
 
   void Begin();
+  // Moved in by another loop (TLoop::Move): the request goes on here.
+  void Arrive(TLoop& Home);
+  int Fd() const { return FFd; }
   void OnEvents(uint32_t Events);
   // Asks the loop, from any thread, to go on with the connection: its turn
   // in the session has come, or another thread has done its work.
@@ -482,7 +494,7 @@ class TConnection {
   void Drain();
   void SetDeadline(std::chrono::milliseconds Within);
 
-  TLoop& FLoop;
+  TLoop* FLoop;  // changes only on the way to its session's home
   TServerCore& FServer;
   int FFd;
   TState FState = TState::Reading;

@@ -63,8 +63,11 @@ TLoop::~TLoop() {
     C = Next;
   }
   for (TConnection* C : FClosed) delete C;
-  for (TTask& T : FTasks)
+  for (auto& [C, To] : FMoving) delete C;
+  for (TTask& T : FTasks) {
     if (T.Kind == TTask::TKind::Adopt) ::close(T.Fd);
+    if (T.Kind == TTask::TKind::Migrate) delete T.Connection;
+  }
   ::close(FTimer);
   ::close(FWake);
   ::close(FEpoll);
@@ -246,6 +249,22 @@ void TLoop::RunTasks() {
       case TTask::TKind::Resume:
         T.Connection->OnResume();
         break;
+      case TTask::TKind::Migrate: {
+        TConnection* C = T.Connection;
+        C->Prev = nullptr;
+        C->Next = FFirst;
+        if (FFirst) FFirst->Prev = C;
+        FFirst = C;
+        ++FConnections;
+        epoll_event E{};
+        E.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+        E.data.ptr = C;
+        // Should the set refuse it, the request is still answered; the
+        // connection's time-out ends it later.
+        ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, C->Fd(), &E);
+        C->Arrive(*this);
+        break;
+      }
       case TTask::TKind::ShedIdle:
         ShedOldestIdle();
         break;
@@ -294,18 +313,32 @@ void TLoop::Adopt(int Fd) {
   C->Begin();
 }
 
-void TLoop::Closed(TConnection& C) {
+void TLoop::Unlink(TConnection& C) {
   if (C.Prev) C.Prev->Next = C.Next;
   else FFirst = C.Next;
   if (C.Next) C.Next->Prev = C.Prev;
   C.Prev = C.Next = nullptr;
   --FConnections;
+}
+
+void TLoop::Closed(TConnection& C) {
+  Unlink(C);
   FClosed.push_back(&C);
 }
+
+void TLoop::Move(TConnection& C, TLoop& To) { FMoving.emplace_back(&C, &To); }
 
 void TLoop::Free() {
   for (TConnection* C : FClosed) delete C;
   FClosed.clear();
+  // Out of this loop's set before another takes it: no event of ours can
+  // name it any more.
+  for (auto& [C, To] : FMoving) {
+    ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, C->Fd(), nullptr);
+    Unlink(*C);
+    To->Post({TTask::TKind::Migrate, -1, C, nullptr});
+  }
+  FMoving.clear();
 }
 
 void TLoop::OnListener() {

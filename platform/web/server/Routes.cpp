@@ -121,8 +121,20 @@ void TConnection::RunInSession(std::shared_ptr<TSession> Session, std::function<
   FDeadline = 0;
   FWork = std::move(Work);
   FSession = std::move(Session);
-  // Waits for its turn when another request of the session runs; resumed
-  // on this loop then (OnResume).
+  if (FSession) {
+    // The session's requests run on its home loop, where what they touch
+    // stays at hand; the connection stays there for its next ones.
+    TLoop* Home = FSession->Home.load(std::memory_order_relaxed);
+    if (Home && Home != FLoop && !FServer.Stopping) return FLoop->Move(*this, *Home);
+    // Waits for its turn when another request of the session runs; resumed
+    // on this loop then (OnResume).
+    if (!FSession->Enter(*this)) return;
+  }
+  RunWork();
+}
+
+void TConnection::Arrive(TLoop& Home) {
+  FLoop = &Home;
   if (FSession && !FSession->Enter(*this)) return;
   RunWork();
 }
@@ -130,7 +142,7 @@ void TConnection::RunInSession(std::shared_ptr<TSession> Session, std::function<
 void TConnection::RunWork() {
   // The connection stays untouched by its loop until the work hands it
   // back, so the work may use its request and fill its answer.
-  const int64_t Began = FLoop.BeginWork();
+  const int64_t Began = FLoop->BeginWork();
   try {
     if (FSession && !FSession->App) {
       ResetResponse();
@@ -154,7 +166,7 @@ void TConnection::RunWork() {
     Session->Leave();
   }
   // Taken over while the work ran: the loop's new thread writes the answer.
-  if (!FLoop.EndWork(Began)) return Resume();
+  if (!FLoop->EndWork(Began)) return Resume();
   Write();
 }
 

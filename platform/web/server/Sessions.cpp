@@ -178,6 +178,7 @@ std::shared_ptr<TSession> TServerCore::AcquireSession(std::span<const TSessionKe
   // Made outside the lock: the random source and the application take a while.
   auto Fresh = std::make_shared<TSession>(TSessionKey::Random(), Factory);
   Fresh->Pending = 1;
+  Fresh->Home = TLoop::Current();
   {
     std::lock_guard Lock(SessionsLock);
     if (MakeRoom() && Sessions.emplace(Fresh->Key, Fresh).second) {
