@@ -33,7 +33,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -130,9 +129,6 @@ class TAnswer {
   }
   void ClearBody() { FParts[1] = FParts[2] = iovec{}; }
   size_t BodySize() const { return FParts[1].iov_len + FParts[2].iov_len; }
-  std::string_view BodyPart(int I) const {
-    return std::string_view(static_cast<const char*>(FParts[1 + I].iov_base), FParts[1 + I].iov_len);
-  }
 
   // The head, up to the blank line, goes to Out, which must stay alive
   // until the ranges returned are sent.
@@ -235,8 +231,6 @@ class TLoop {
   int64_t Now() const { return FNow; }
   // The loop whose work the calling thread does, if any.
   static TLoop* Current();
-  // Whether the calling thread has lost its loop (see EndWork).
-  static bool Lost();
 
   void Closed(TConnection& Connection);
   void Register(int Fd, void* Tag, uint32_t Events);

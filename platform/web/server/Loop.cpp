@@ -75,8 +75,6 @@ TLoop::~TLoop() {
 
 TLoop* TLoop::Current() { return tLoop; }
 
-bool TLoop::Lost() { return tLost; }
-
 void TLoop::Register(int Fd, void* Tag, uint32_t Events) {
   epoll_event E{};
   E.events = Events;

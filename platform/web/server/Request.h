@@ -112,11 +112,8 @@ class TRequestReader {
   // once that is read (status Head), the body with the next calls (status
   // Done once whole). Returns the bytes taken from Data.
   size_t Read(std::string_view Data, TStatus& Status);
-  // The connection ended: Data held everything there is. True when the
-  // request is complete nonetheless (never, as a request says its length).
+  // Whether any byte of a request (past the blank lines) has come.
   bool GotSome() const { return FGotSome; }
-  bool HeadDone() const { return FState > TState::Head; }
-  bool Done() const { return FState == TState::Done; }
   // After an error: the status to answer with and why.
   unsigned ErrorStatus() const { return FErrorStatus; }
   std::string_view ErrorText() const { return FErrorText; }
