@@ -104,6 +104,8 @@ bool DecodeInto(std::string_view In, std::string& Out) {
 
 }  // namespace
 
+int HexDigit(char C) { return HexValue(C); }
+
 bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace) {
   return PlusAsSpace ? DecodeInto<true>(In, Out) : DecodeInto<false>(In, Out);
 }

@@ -12,6 +12,9 @@
 
 namespace tapkit::httputil {
 
+// The value of a hex digit (either case), or -1.
+int HexDigit(char C);
+
 // Percent-decodes In into Out (replacing it); with PlusAsSpace a '+' becomes
 // a blank, as in form data. False when a '%' is not followed by two hex digits.
 bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace);

@@ -276,12 +276,8 @@ void TConnection::Send() {
     Message.msg_iovlen = static_cast<size_t>(FOutCount - FOutIndex);
     ssize_t N = ::sendmsg(FFd, &Message, MSG_NOSIGNAL);
     if (N < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        FWritable = false;
-        return;
-      }
-      return Close();
+      if (Unsent() == TUnsent::Again) continue;
+      return;
     }
     for (size_t Left = static_cast<size_t>(N); Left;) {
       iovec& Part = FOut[static_cast<size_t>(FOutIndex)];
@@ -296,18 +292,26 @@ void TConnection::Send() {
     if (!FWritable) return;
     ssize_t N = ::sendfile(FFd, FFile, &FFileOffset, std::min<size_t>(FFileLeft, size_t(1) << 20));
     if (N < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        FWritable = false;
-        return;
-      }
-      return Close();
+      if (Unsent() == TUnsent::Again) continue;
+      return;
     }
     // The file got shorter than its length said.
     if (N == 0) return Close();
     FFileLeft -= static_cast<size_t>(N);
   }
   OnWritten();
+}
+
+// After a write that failed: try again at once (a signal), wait for the
+// socket to take more, or the connection has failed and is closed.
+TConnection::TUnsent TConnection::Unsent() {
+  if (errno == EINTR) return TUnsent::Again;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    FWritable = false;
+    return TUnsent::Wait;
+  }
+  Close();
+  return TUnsent::Failed;
 }
 
 void TConnection::OnWritten() {

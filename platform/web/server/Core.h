@@ -267,6 +267,8 @@ class TLoop {
   void End();
   int Timeout(int64_t Now) const;
   void Free();
+  // Into the loop's list and epoll set; false when the set refuses it.
+  bool Take(TConnection& Connection);
   void Unlink(TConnection& Connection);
 
   int FEpoll = -1;
@@ -448,6 +450,7 @@ class TConnection {
   void Handle();
   void HandlePage();
   void SetPage(TIWApplication& App);
+  std::shared_ptr<TSession> AcceptPost();
   void HandlePost(bool CallBack);
   void HandleLoaded();
   void HandleInternal(const TIWServerInternalFiles::TFile& File);
@@ -483,6 +486,8 @@ class TConnection {
   void Write();
   void WriteRaw(std::string_view Bytes);
   void Send();
+  enum class TUnsent { Again, Wait, Failed };
+  TUnsent Unsent();
   void OnWritten();
   void Linger();
   void Drain();

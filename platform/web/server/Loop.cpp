@@ -247,22 +247,12 @@ void TLoop::RunTasks() {
       case TTask::TKind::Resume:
         T.Connection->OnResume();
         break;
-      case TTask::TKind::Migrate: {
-        TConnection* C = T.Connection;
-        C->Prev = nullptr;
-        C->Next = FFirst;
-        if (FFirst) FFirst->Prev = C;
-        FFirst = C;
-        ++FConnections;
-        epoll_event E{};
-        E.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-        E.data.ptr = C;
+      case TTask::TKind::Migrate:
         // Should the set refuse it, the request is still answered; the
         // connection's time-out ends it later.
-        ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, C->Fd(), &E);
-        C->Arrive(*this);
+        Take(*T.Connection);
+        T.Connection->Arrive(*this);
         break;
-      }
       case TTask::TKind::ShedIdle:
         ShedOldestIdle();
         break;
@@ -300,15 +290,20 @@ void TLoop::Adopt(int Fd) {
     return;
   }
   auto* C = new TConnection(*this, Fd);
-  C->Next = FFirst;
-  if (FFirst) FFirst->Prev = C;
-  FFirst = C;
+  if (!Take(*C)) return C->Close();
+  C->Begin();
+}
+
+bool TLoop::Take(TConnection& C) {
+  C.Prev = nullptr;
+  C.Next = FFirst;
+  if (FFirst) FFirst->Prev = &C;
+  FFirst = &C;
   ++FConnections;
   epoll_event E{};
   E.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-  E.data.ptr = C;
-  if (::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Fd, &E) != 0) return C->Close();
-  C->Begin();
+  E.data.ptr = &C;
+  return ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, C.Fd(), &E) == 0;
 }
 
 void TLoop::Unlink(TConnection& C) {

@@ -3,6 +3,8 @@
 // not guessed at), then the body by its length or in chunks.
 #include "Request.h"
 
+#include "../HttpUtil.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -39,15 +41,6 @@ constexpr std::array<bool, 256> ValueChars = [] {
   T['\t'] = true;
   for (int C = ' '; C < 0x7F; ++C) T[C] = true;
   for (int C = 0x80; C < 0x100; ++C) T[C] = true;
-  return T;
-}();
-
-constexpr std::array<signed char, 256> HexDigits = [] {
-  std::array<signed char, 256> T{};
-  for (auto& V : T) V = -1;
-  for (int C = '0'; C <= '9'; ++C) T[C] = static_cast<signed char>(C - '0');
-  for (int C = 'a'; C <= 'f'; ++C) T[C] = static_cast<signed char>(C - 'a' + 10);
-  for (int C = 'A'; C <= 'F'; ++C) T[C] = static_cast<signed char>(C - 'A' + 10);
   return T;
 }();
 
@@ -402,14 +395,23 @@ TRequestReader::TStatus TRequestReader::Frame() {
 size_t TRequestReader::ReadBody(std::string_view Data, TStatus& Status) {
   std::string& Body = FRequest->FBody;
   size_t Used = 0;
-  // A line of the chunked framing (a chunk's size or a trailer): its length
-  // with the CR LF, 0 while it has not all come, or npos when malformed.
-  auto Line = [&](size_t From) -> size_t {
-    const void* Found = std::memchr(Data.data() + From, '\n', Data.size() - From);
-    if (!Found) return Data.size() - From > 4096 ? std::string_view::npos : 0;
-    size_t Lf = static_cast<size_t>(static_cast<const char*>(Found) - Data.data());
-    if (Lf == From || Data[Lf - 1] != '\r') return std::string_view::npos;
-    return Lf + 1 - From;
+  // The next line of the chunked framing (a chunk's size or a trailer),
+  // without its CR LF, taken from Data; false (Status set) when it is
+  // malformed or has not all come.
+  auto TakeLine = [&](std::string_view& Text) {
+    const void* Found = std::memchr(Data.data() + Used, '\n', Data.size() - Used);
+    size_t Lf = Found ? static_cast<size_t>(static_cast<const char*>(Found) - Data.data()) : 0;
+    if (!Found && Data.size() - Used <= 4096) {
+      Status = TStatus::NeedMore;
+      return false;
+    }
+    if (!Found || Lf == Used || Data[Lf - 1] != '\r') {
+      Status = Fail(400, Malformed);
+      return false;
+    }
+    Text = Data.substr(Used, Lf - 1 - Used);
+    Used = Lf + 1;
+    return true;
   };
   for (;;) {
     switch (FState) {
@@ -444,25 +446,17 @@ size_t TRequestReader::ReadBody(std::string_view Data, TStatus& Status) {
         FState = TState::ChunkSize;
         break;
       case TState::ChunkSize: {
-        size_t Size = Line(Used);
-        if (Size == std::string_view::npos) {
-          Status = Fail(400, Malformed);
-          return Used;
-        }
-        if (Size == 0) {
-          Status = TStatus::NeedMore;
-          return Used;
-        }
+        std::string_view Text;
+        if (!TakeLine(Text)) return Used;
         // hex digits, then nothing or chunk extensions, which are skipped
-        std::string_view Text = Data.substr(Used, Size - 2);
         uint64_t Chunk = 0;
         size_t Digits = 0;
-        for (; Digits < Text.size() && HexDigits[static_cast<unsigned char>(Text[Digits])] >= 0; ++Digits) {
+        for (int Digit; Digits < Text.size() && (Digit = httputil::HexDigit(Text[Digits])) >= 0; ++Digits) {
           if (Chunk >> 60) {
             Status = Fail(400, Malformed);
             return Used;
           }
-          Chunk = Chunk * 16 + static_cast<uint64_t>(HexDigits[static_cast<unsigned char>(Text[Digits])]);
+          Chunk = Chunk * 16 + static_cast<uint64_t>(Digit);
         }
         std::string_view Rest = TrimBlanks(Text.substr(Digits));
         bool Plain = true;
@@ -471,7 +465,6 @@ size_t TRequestReader::ReadBody(std::string_view Data, TStatus& Status) {
           Status = Fail(400, Malformed);
           return Used;
         }
-        Used += Size;
         if (Chunk == 0) {
           FState = TState::Trailer;
           break;
@@ -485,22 +478,14 @@ size_t TRequestReader::ReadBody(std::string_view Data, TStatus& Status) {
         break;
       }
       case TState::Trailer: {
-        size_t Size = Line(Used);
-        if (Size == std::string_view::npos) {
-          Status = Fail(400, Malformed);
-          return Used;
-        }
-        if (Size == 0) {
-          Status = TStatus::NeedMore;
-          return Used;
-        }
-        Used += Size;
-        if (Size == 2) {
+        std::string_view Text;
+        if (!TakeLine(Text)) return Used;
+        if (Text.empty()) {
           FState = TState::Done;
           Status = TStatus::Done;
           return Used;
         }
-        FHeadBytes += Size;
+        FHeadBytes += Text.size() + 2;
         if (FHeadBytes > FMaxHeader) {
           Status = Fail(431, "request header fields too large");
           return Used;

@@ -228,14 +228,23 @@ void TConnection::SetPage(TIWApplication& App) {
   SetCompressibleBody(Html, FHead, FText);
 }
 
-// A session's post: the token, then the session's request cycle.
-void TConnection::HandlePost(bool CallBack) {
-  if (!IsFormContent()) return SendText(415, "expected application/x-www-form-urlencoded");
-  if (!httputil::DecodeForm(Request().body(), FFields)) return SendText(400, "malformed form data");
-
+// A post's form data, its session and its token: the session, held, or
+// null when the post has been answered already.
+std::shared_ptr<TSession> TConnection::AcceptPost() {
+  if (!IsFormContent()) {
+    SendText(415, "expected application/x-www-form-urlencoded");
+    return nullptr;
+  }
+  if (!httputil::DecodeForm(Request().body(), FFields)) {
+    SendText(400, "malformed form data");
+    return nullptr;
+  }
   bool Created = false;
   auto Session = FServer.AcquireSession(CookieKeys(), false, Created, false);
-  if (!Session) return SendText(409, SessionExpired);
+  if (!Session) {
+    SendText(409, SessionExpired);
+    return nullptr;
+  }
   const std::string* Token = nullptr;
   for (const auto& [Name, Value] : FFields)
     if (Name == formfield::Token) {
@@ -244,9 +253,18 @@ void TConnection::HandlePost(bool CallBack) {
     }
   if (!Token || !httputil::ConstantTimeEquals(*Token, Session->Token)) {
     FServer.Release(*Session);
-    return SendText(403, "invalid token");
+    SendText(403, "invalid token");
+    return nullptr;
   }
+  // Only a post that shows the token makes a new session last.
   FServer.Establish(*Session);
+  return Session;
+}
+
+// A session's post: the session's request cycle.
+void TConnection::HandlePost(bool CallBack) {
+  auto Session = AcceptPost();
+  if (!Session) return;
   RunInSession(std::move(Session), [this, CallBack] {
     TIWApplication& App = *FSession->App;
     PrepareApplication(App);
@@ -259,21 +277,9 @@ void TConnection::HandlePost(bool CallBack) {
 // that establishes a new session (see TIWServerSettings::ProvisionalTimeout)
 // and runs nothing.
 void TConnection::HandleLoaded() {
-  if (!IsFormContent()) return SendText(415, "expected application/x-www-form-urlencoded");
-  if (!httputil::DecodeForm(Request().body(), FFields)) return SendText(400, "malformed form data");
-  bool Created = false;
-  auto Session = FServer.AcquireSession(CookieKeys(), false, Created, false);
-  if (!Session) return SendText(409, SessionExpired);
-  const std::string* Token = nullptr;
-  for (const auto& [Name, Value] : FFields)
-    if (Name == formfield::Token) {
-      Token = &Value;
-      break;
-    }
-  bool Valid = Token && httputil::ConstantTimeEquals(*Token, Session->Token);
-  if (Valid) FServer.Establish(*Session);
+  auto Session = AcceptPost();
+  if (!Session) return;
   FServer.Release(*Session);
-  if (!Valid) return SendText(403, "invalid token");
   FAnswer.SetStatus(bhttp::status::no_content);
   FAnswer.Set(bhttp::field::cache_control, "no-store");
   FinishBody();
