@@ -394,7 +394,7 @@ TEST_F(Edit, AsynchronousUpdate) {
   EXPECT_EQ(Tag->Params().GetValue("left"), "30");
   const std::string Shown =
       "<![CDATA[var el = document.getElementById(\"EDIT1\");\rif (el){\r  el.value = \"x\";\r"
-      "  el.style.width = \"166px\";\r  el.style.height = \"\";\r}\r"
+      "  el.style.width = \"166px\";\r  el.style.height = \"100%\";\r}\r"
       "var del = document.getElementById(\"EDIT1DIV\");\rif (del){\r  del.style.visibility = \"\";\r}\r"
       "var cel = document.getElementById(\"EDIT1BtnCanvas\");\rif (cel){\r  cel.style.visibility = \"\";\r}\r"
       "]]>";
