@@ -181,7 +181,7 @@ TEST_F(Popup, ScriptStateAndInitialisation) {
   EXPECT_LT(S.find("</script>\r"), S.find("<style>\r"));
   EXPECT_EQ(Page.InitProcs(), (std::vector<std::string>{"POPHide();", "POPInit();", "POPInitAsync();"}));
   EXPECT_TRUE(Has(S, "      if (POPClassName == \"bottomcenter\"){\r"
-                     "        el.style.top = (ctrl.offsetTop - ctrl.offsetHeight - d.offsetHeight) + \"px\";\r"));
+                     "        el.style.top = (y - d.offsetHeight - s - (p * 2)) + \"px\";\r"));
   P->SetShowPopup(true);
   Render();
   EXPECT_EQ(Page.InitProcs().front(), "POPShow();");

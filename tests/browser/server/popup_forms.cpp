@@ -1,7 +1,8 @@
 // Forms of the popup's browser tests. "popup" has a menu of buttons shown
 // from the start, a panel around a region that the server opens, and a
 // probe whose tap writes the server's view of both into the label LOG;
-// "popup-placement" has one popup of each arrow position at one control.
+// "popup-placement" has one popup of each arrow position at one control,
+// "popup-nested" the same at controls inside a region and a page flip.
 #include <string>
 #include <vector>
 
@@ -99,7 +100,75 @@ class TPlacementForm : public TIWAppForm {
   }
 };
 
+// Anchors inside other containers: a button in a bordered region and one
+// on the front face of a page flip, each with a popup of every arrow
+// position on the form; and popups inside the region at the face's button,
+// so that the panel's own container differs from the form as well.
+class TNestedPlacementForm : public TIWAppForm {
+ public:
+  explicit TNestedPlacementForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("popup placement in containers");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+
+    auto* Box = new TIWRegion(this);
+    Box->SetName("Box");
+    Box->SetBounds(30, 150, 330, 200);
+    Box->BorderOptions().SetNumericWidth(3);
+    Box->SetParent(this);
+    TPEXIPhoneButton* InBox = AddAnchor("InBox", Box, 110, 80);
+
+    auto* Holder = new TIWRegion(this);
+    Holder->SetName("Holder");
+    Holder->SetBounds(0, 500, 390, 250);
+    Holder->BorderOptions().SetNumericWidth(0);
+    Holder->SetParent(this);
+    auto* Flip = new TPEXIPhonePageFlip(this);
+    Flip->SetName("Flip");
+    Flip->SetParent(Holder);
+    auto* Front = new TPEXIPhoneRegion(this);
+    Front->SetName("Front");
+    Front->SetParent(Holder);
+    auto* Back = new TPEXIPhoneRegion(this);
+    Back->SetName("Back");
+    Back->SetParent(Holder);
+    Flip->SetFrontRegion(Front);
+    Flip->SetBackRegion(Back);
+    TPEXIPhoneButton* OnFace = AddAnchor("OnFace", Front, 140, 100);
+
+    AddPopups("InBox", InBox, this);
+    AddPopups("OnFace", OnFace, this);
+    AddPopups("BoxToFace", OnFace, Box);
+  }
+
+ private:
+  TPEXIPhoneButton* AddAnchor(const std::string& Name, TIWContainer* Parent, int Left, int Top) {
+    auto* B = new TPEXIPhoneButton(this);
+    B->SetName(Name);
+    B->SetCaption(Name);
+    B->SetBounds(Left, Top, 110, 30);
+    B->SetParent(Parent);
+    return B;
+  }
+
+  void AddPopups(const std::string& Prefix, TIWCustomControl* Anchor, TIWContainer* Parent) {
+    for (int P = apTopLeft; P <= apRightBottom; ++P) {
+      const std::string& Word = GetPosition(static_cast<TIWArrowPosition>(P));
+      auto* Popup = new TPEXIPhonePopup(this);
+      Popup->SetName(Prefix + Word);
+      Popup->SetArrowPosition(static_cast<TIWArrowPosition>(P));
+      Popup->SetPositionType(ptAtControl);
+      Popup->SetPositionControl(Anchor);
+      Popup->SetShowCloseButton(false);
+      Popup->Buttons().Add()->SetCaption(Word);
+      // The bottom-left one starts hidden and is shown in the page.
+      Popup->SetShowPopup(P != apBottomLeft);
+      Popup->SetParent(Parent);
+    }
+  }
+};
+
 const testforms::TTestForm PopupForm = testforms::Register<TPopupForm>("popup");
 const testforms::TTestForm PlacementForm = testforms::Register<TPlacementForm>("popup-placement");
+const testforms::TTestForm NestedPlacementForm = testforms::Register<TNestedPlacementForm>("popup-nested");
 
 }  // namespace
