@@ -419,8 +419,10 @@ void TPEXIPhonePopup::AppendContent(std::string& Out) const {
       Out.append(B.ImageURL());
       Out.append("\">");
     } else {
+      // A name never holds "-": H + index alone could be another control's id.
       Out.append("<span id=\"");
       Out.append(H);
+      Out.push_back('-');
       Out.append(I);
       Out.append("\">");
       Out.append(B.Caption());

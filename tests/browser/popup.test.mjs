@@ -13,7 +13,7 @@ let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
-  for (const form of ['popup', 'popup-placement', 'popup-nested']) servers[form] = await startServer({ form });
+  for (const form of ['popup', 'popup-placement', 'popup-nested', 'popup-names']) servers[form] = await startServer({ form });
   servers.showcase = await startServer({ binary: showcaseBinary() });
 });
 after(async () => {
@@ -99,6 +99,24 @@ describe('popup menu', () => {
       await tap(page.locator('#PROBE'));
       await idle(page);
       assert.deepEqual(await serverLog(page), ['Menu=shown Panel=hidden', 'Menu=hidden Panel=hidden']);
+    }));
+});
+
+describe('popup names', () => {
+  test('"Pop" with three buttons and "Pop2", shown by the server, both show, and each takes its taps',
+    () => withPhone(browser, servers['popup-names'].url, async ({ page }) => {
+      assert.equal(await displayed(page, 'POP'), true);
+      assert.equal(await displayed(page, 'POP2'), false);
+      await tap(page.locator('#OPEN'));
+      await idle(page);
+      assert.equal(await displayed(page, 'POP2'), true);
+      assert.equal(await page.locator('#POP .Button2').isVisible(), true);
+      assert.equal(await page.locator('#POP2 .Button0').isVisible(), true);
+      await tap(page.locator('#POP2 .Button0'));
+      await idle(page);
+      await tap(page.locator('#POP .Button2'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['Pop2 0', 'Pop 2']);
     }));
 });
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ const std::string Close = "<div class=\"POPClose\" onclick=\"POPHide();\">x</div
 
 std::string ButtonDiv(int I, const std::string& Caption) {
   const std::string N = std::to_string(I);
-  return "<div class=\"Button" + N + "\" onclick=\"POPbtClick(this," + N + ");\"\r><span id=\"POP" + N + "\">" +
+  return "<div class=\"Button" + N + "\" onclick=\"POPbtClick(this," + N + ");\"\r><span id=\"POP-" + N + "\">" +
          Caption + "</span></div>\r";
 }
 
@@ -98,7 +99,7 @@ TEST_F(Popup, BodyByButtons) {
   P->Buttons().Items(2)->SetVisible(true);
   P->Buttons().Items(2)->SetImageURL("/star.svg");
   EXPECT_EQ(Body(), Arrows + "<br>" + ButtonDiv(0, "A") + "<div style=\"height:35px;\"></div>\r" +
-                        "<div class=\"Button1\"\r><span id=\"POP1\">B</span></div>\r" +
+                        "<div class=\"Button1\"\r><span id=\"POP-1\">B</span></div>\r" +
                         "<div style=\"height:35px;\"></div>\r" +
                         "<div class=\"Button2\" onclick=\"POPbtClick(this,2);\"\r><img src=\"/star.svg\"></div>\r");
 
@@ -186,6 +187,28 @@ TEST_F(Popup, ScriptStateAndInitialisation) {
   Render();
   EXPECT_EQ(Page.InitProcs().front(), "POPShow();");
   EXPECT_TRUE(App.HasCallBack("POP.DoOnAsyncButtonClick"));
+}
+
+TEST_F(Popup, ButtonCaptionIdsAreNoOtherControlsName) {
+  AddButtons({"A", "B", "C"});
+  P->SetShowPopup(true);
+  auto* Other = new TPEXIPhonePopup(Form);
+  Other->SetName("Pop2");
+  Other->SetShowPopup(true);
+  Other->Buttons().Add();
+  Other->SetParent(Form);
+  App.SetActiveForm(Form);
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  std::vector<std::string> Ids;
+  for (size_t At = Body.find(" id=\""); At != std::string::npos; At = Body.find(" id=\"", At + 1)) {
+    const size_t Start = At + 5;
+    Ids.push_back(Body.substr(Start, Body.find('"', Start) - Start));
+  }
+  std::vector<std::string> Sorted = Ids;
+  std::sort(Sorted.begin(), Sorted.end());
+  EXPECT_EQ(std::adjacent_find(Sorted.begin(), Sorted.end()), Sorted.end()) << testing::PrintToString(Ids);
+  EXPECT_TRUE(Has(Body, "<span id=\"POP-2\">C</span>"));
 }
 
 TEST_F(Popup, ClickWiring) {

@@ -2,7 +2,8 @@
 // from the start, a panel around a region that the server opens, and a
 // probe whose tap writes the server's view of both into the label LOG;
 // "popup-placement" has one popup of each arrow position at one control,
-// "popup-nested" the same at controls inside a region and a page flip.
+// "popup-nested" the same at controls inside a region and a page flip;
+// "popup-names" two popups whose names differ by a button index.
 #include <string>
 #include <vector>
 
@@ -167,8 +168,44 @@ class TNestedPlacementForm : public TIWAppForm {
   }
 };
 
+// "Pop" with three buttons, shown, and "Pop2", whose name is the first's
+// plus a button index, which the button Open shows through the server.
+class TPopupNamesForm : public TIWAppForm {
+ public:
+  explicit TPopupNamesForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    SetTitle("popup names");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 700, 100));
+    std::vector<TPEXIPhonePopup*> Popups;
+    int Top = 20;
+    for (const auto& [Name, Count] : {std::pair<std::string, int>{"Pop", 3}, {"Pop2", 1}}) {
+      auto* Popup = new TPEXIPhonePopup(this);
+      Popup->SetName(Name);
+      Popup->SetBounds(20, Top, 300, 200);
+      for (int i = 0; i < Count; ++i) Popup->Buttons().Add()->SetCaption(Name + " " + std::to_string(i));
+      Popup->OnAsyncButtonClick = [this, Name](TObject*, TStringList&, int Index) {
+        FLog.Add(Name + " " + std::to_string(Index));
+      };
+      Popup->SetParent(this);
+      Popups.push_back(Popup);
+      Top += 300;
+    }
+    Popups[0]->SetShowPopup(true);
+    auto* Open = new TPEXIPhoneButton(this);
+    Open->SetName("Open");
+    Open->SetCaption("Open");
+    Open->SetBounds(250, 600, 120, 30);
+    Open->SetParent(this);
+    Open->OnAsyncButtonClick = [Second = Popups[1]](TObject*, TStringList&) { Second->SetShowPopup(true); };
+  }
+
+ private:
+  testforms::TLog FLog;
+};
+
 const testforms::TTestForm PopupForm = testforms::Register<TPopupForm>("popup");
 const testforms::TTestForm PlacementForm = testforms::Register<TPlacementForm>("popup-placement");
+const testforms::TTestForm NamesForm = testforms::Register<TPopupNamesForm>("popup-names");
 const testforms::TTestForm NestedPlacementForm = testforms::Register<TNestedPlacementForm>("popup-nested");
 
 }  // namespace
