@@ -13,7 +13,9 @@ let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
-  for (const form of ['pageflip', 'transition', 'transition-drop']) servers[form] = await startServer({ form });
+  for (const form of ['pageflip', 'transition', 'transition-drop', 'transition-late', 'transition-drop-late']) {
+    servers[form] = await startServer({ form });
+  }
   servers.showcase = await startServer({ binary: showcaseBinary() });
 });
 after(async () => {
@@ -112,11 +114,66 @@ describe('page transition', () => {
       await shows(page, pages, 'red');
     }));
 
+  test('a page that listens for transitionend itself still steps, one page a step',
+    () => withPhone(browser, servers.transition.url, async ({ page }) => {
+      await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
+      await page.evaluate(() => {
+        window.ends = 0;
+        document.addEventListener('transitionend', () => { window.ends++; });
+      });
+      await step(page, 'Right', 1);
+      await shows(page, pages, 'green');
+      await step(page, 'Right', 2);
+      await shows(page, pages, 'blue');
+      assert.ok(await page.evaluate(() => window.ends) > 0);
+      await step(page, 'Left', 1);
+      await shows(page, pages, 'green');
+    }));
+
   // Where each card's box lies against the window after a resize.
   const outside = (page) => page.evaluate(() => [0, 1, 2].map((i) => {
     const r = document.getElementById(`PAGEScard${i}`).getBoundingClientRect();
     return r.left >= innerWidth || r.right <= 0 || r.top >= innerHeight || r.bottom <= 0;
   }));
+  // The side of the window each card waits on, or 'in' for one over it.
+  const sides = (page) => page.evaluate(() => [0, 1, 2].map((i) => {
+    const r = document.getElementById(`PAGEScard${i}`).getBoundingClientRect();
+    if (r.right <= 0) return 'left';
+    if (r.left >= innerWidth) return 'right';
+    if (r.bottom <= 0) return 'above';
+    return 'in';
+  }));
+
+  test('a slide shown from the last page takes every earlier page back from the left, also after a resize',
+    () => withPhone(browser, servers['transition-late'].url, async ({ page }) => {
+      await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
+      await settled(page);
+      assert.deepEqual(await sides(page), ['left', 'left', 'in']);
+      await shows(page, pages, 'blue');
+      await page.setViewportSize({ width: 700, height: 900 });
+      await page.waitForFunction(() => innerWidth === 700);
+      await settled(page);
+      assert.deepEqual(await sides(page), ['left', 'left', 'in']);
+      await step(page, 'Left', 1);
+      assert.deepEqual(await sides(page), ['left', 'in', 'right']);
+      await shows(page, pages, 'green');
+      await step(page, 'Left', 0);
+      assert.deepEqual(await sides(page), ['in', 'right', 'right']);
+      await shows(page, pages, 'red');
+    }));
+
+  test('a drop shown from the last page lifts each page off the one before',
+    () => withPhone(browser, servers['transition-drop-late'].url, async ({ page }) => {
+      await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
+      await shows(page, pages, 'blue');
+      await step(page, 'Left', 1);
+      assert.deepEqual((await sides(page)).slice(1), ['in', 'above']);
+      await shows(page, pages, 'green');
+      await step(page, 'Left', 0);
+      await shows(page, pages, 'red');
+      await step(page, 'Right', 1);
+      await shows(page, pages, 'green');
+    }));
 
   for (const form of ['transition', 'transition-drop']) {
     test(`${form}: a resize keeps the waiting pages out of view, and the next step still brings one in`,

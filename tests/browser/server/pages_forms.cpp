@@ -73,10 +73,11 @@ class TPageFlipForm : public TIWAppForm {
   }
 };
 
-// Three pages stepped by the header's buttons through the server.
+// Three pages stepped by the header's buttons through the server, the page
+// Active shown first.
 class TTransitionForm : public TIWAppForm {
  public:
-  TTransitionForm(TComponent* AOwner, TPEXTransitionType Type) : TIWAppForm(AOwner) {
+  TTransitionForm(TComponent* AOwner, TPEXTransitionType Type, int Active) : TIWAppForm(AOwner) {
     SetTitle("page transition");
     ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
     auto* Header = new TPEXIPhoneHeader(this);
@@ -97,19 +98,22 @@ class TTransitionForm : public TIWAppForm {
       TPEXIPhoneRegion* R = AddRegion(this, this, "Page" + std::to_string(i++), Color);
       Transition->Regions().Add()->SetIPhoneRegion(R);
     }
+    Transition->SetActiveRegion(Active);
     Header->OnAsyncLeftButtonClick = [Transition](TObject*, TStringList&) { Transition->TransitionToPrevious(); };
     Header->OnAsyncRightButtonClick = [Transition](TObject*, TStringList&) { Transition->TransitionToNext(); };
   }
 };
 
-template <TPEXTransitionType Type>
+template <TPEXTransitionType Type, int Active = 0>
 class TTransitionFormOf : public TTransitionForm {
  public:
-  explicit TTransitionFormOf(TComponent* AOwner) : TTransitionForm(AOwner, Type) {}
+  explicit TTransitionFormOf(TComponent* AOwner) : TTransitionForm(AOwner, Type, Active) {}
 };
 
 const testforms::TTestForm FlipForm = testforms::Register<TPageFlipForm>("pageflip");
 const testforms::TTestForm SlideForm = testforms::Register<TTransitionFormOf<ttSlide>>("transition");
 const testforms::TTestForm DropForm = testforms::Register<TTransitionFormOf<ttDrop>>("transition-drop");
+const testforms::TTestForm LateSlideForm = testforms::Register<TTransitionFormOf<ttSlide, 2>>("transition-late");
+const testforms::TTestForm LateDropForm = testforms::Register<TTransitionFormOf<ttDrop, 2>>("transition-drop-late");
 
 }  // namespace
