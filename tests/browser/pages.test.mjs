@@ -59,6 +59,23 @@ async function shows(page, selector, color) {
   for (const other of Object.keys(c)) if (other !== color) assert.equal(c[other], 0, `${selector}: ${JSON.stringify(c)}`);
 }
 
+// Hides the element hide names (by a tap on the button of that id, or, for
+// an element id, in the page), and gives the computed visibility of each
+// face 50 ms after the element's own changed.
+async function facesAfterHiding(page, hide, faces) {
+  await page.evaluate(([h, ids]) => {
+    window.facesSeen = new Promise((done) => {
+      new MutationObserver((_, observer) => {
+        observer.disconnect();
+        setTimeout(() => done(ids.map((id) => getComputedStyle(document.getElementById(id)).visibility)), 50);
+      }).observe(document.getElementById(h.element), { attributes: true, attributeFilter: ['style'] });
+    });
+  }, [hide, faces]);
+  if (hide.button) await tap(page.locator(`#${hide.button}`));
+  else await page.evaluate((id) => { document.getElementById(id).style.visibility = 'hidden'; }, hide.element);
+  return page.evaluate(() => window.facesSeen);
+}
+
 describe('page flip', () => {
   for (const kind of ['Slide', 'Drop', 'Flip', 'Swing', 'Turn']) {
     test(`${kind.toLowerCase()}: a tap shows the back face and hides the front, another tap turns it back`,
@@ -85,6 +102,14 @@ describe('page flip', () => {
         assert.deepEqual(callbacks, kind === 'Slide' ? ['TOBACKSLIDE.DoOnAsyncButtonClick', 'TOFRONTSLIDE.DoOnAsyncButtonClick'] : []);
       }));
   }
+
+  test('no face shows 50 ms after its page was hidden, for any animation', () => withPhone(browser, servers.pageflip.url, async ({ page }) => {
+    await page.waitForFunction(() => document.getElementById('FLIPTURNfront').contains(document.getElementById('FRONTTURN')));
+    await settled(page);
+    const faces = ['SLIDE', 'DROP', 'FLIP', 'SWING', 'TURN'].flatMap((k) => [`FLIP${k}front`, `FLIP${k}back`]);
+    const seen = await facesAfterHiding(page, { button: 'HIDEALL', element: 'HOLDERSLIDE' }, faces);
+    assert.deepEqual(seen, faces.map(() => 'hidden'));
+  }));
 });
 
 describe('page transition', () => {
@@ -129,6 +154,13 @@ describe('page transition', () => {
       await step(page, 'Left', 1);
       await shows(page, pages, 'green');
     }));
+
+  test('no card shows 50 ms after the transition was hidden', () => withPhone(browser, servers.transition.url, async ({ page }) => {
+    await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
+    await step(page, 'Right', 1);
+    const cards = ['PAGEScard0', 'PAGEScard1', 'PAGEScard2'];
+    assert.deepEqual(await facesAfterHiding(page, { element: 'PAGES' }, cards), ['hidden', 'hidden', 'hidden']);
+  }));
 
   // Where each card's box lies against the window after a resize.
   const outside = (page) => page.evaluate(() => [0, 1, 2].map((i) => {

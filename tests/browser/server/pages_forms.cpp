@@ -33,7 +33,8 @@ TPEXIPhoneButton* AddButton(TIWAppForm* Form, TIWContainer* Parent, const std::s
 
 // One page flip of each animation, each in its own strip of the page. The
 // front's button turns to the back by the developer's own client script;
-// the slide's buttons ask the server, which queues the switch.
+// the slide's buttons ask the server, which queues the switch. HideAll
+// hides the strips.
 class TPageFlipForm : public TIWAppForm {
  public:
   explicit TPageFlipForm(TComponent* AOwner) : TIWAppForm(AOwner) {
@@ -42,6 +43,7 @@ class TPageFlipForm : public TIWAppForm {
     const std::vector<std::pair<std::string, TPEXAnimationType>> Types{
         {"Slide", atSlide}, {"Drop", atDrop}, {"Flip", atFlip}, {"Swing", atSwing}, {"Turn", atTurn}};
     int Top = 0;
+    std::vector<TIWRegion*> Holders;
     for (const auto& [Kind, Type] : Types) {
       auto* Holder = new TIWRegion(this);
       Holder->SetName("Holder" + Kind);
@@ -69,7 +71,17 @@ class TPageFlipForm : public TIWAppForm {
         ToBack->ScriptEvents().Click().Add(Flip->HTMLName() + "back();");
         ToFront->ScriptEvents().Click().Add(Flip->HTMLName() + "front();");
       }
+      Holders.push_back(Holder);
     }
+    // Hides every strip through the server, as a turn of the page would.
+    auto* Hide = new TPEXIPhoneButton(this);
+    Hide->SetName("HideAll");
+    Hide->SetCaption("Hide");
+    Hide->SetBounds(10, Top, 120, 30);
+    Hide->SetParent(this);
+    Hide->OnAsyncButtonClick = [Holders](TObject*, TStringList&) {
+      for (TIWRegion* H : Holders) H->SetVisible(false);
+    };
   }
 };
 
