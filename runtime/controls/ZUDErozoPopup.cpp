@@ -300,25 +300,41 @@ void TPEXIPhonePopup::Notification(TComponent* AComponent, TOperation Operation)
   TIWControl::Notification(AComponent, Operation);
 }
 
+bool TPEXIPhonePopup::Clickable(int Index) const {
+  if (Index < 0 || Index >= FButtons->Count()) return false;
+  const TIPhonePopupButton& B = *FButtons->Items(Index);
+  return B.Visible() && B.Enabled();
+}
+
 void TPEXIPhonePopup::DoOnAsyncButtonClick(TStringList& EventParams) {
+  if (FIndexRefused || !Clickable(FButtonIndex)) return;
   if (OnAsyncButtonClick) OnAsyncButtonClick(this, EventParams, FButtonIndex);
 }
 
 void TPEXIPhonePopup::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
+  FIndexRefused = false;
   if (AValue.empty()) return;
-  if (AValue == "hide")
+  if (AValue == "hide") {
     SetShowPopup(false);
-  else if (AValue == "show")
+  } else if (AValue == "show") {
     SetShowPopup(true);
-  else
-    FButtonIndex = StrToInt(AValue);
+  } else {
+    // The page taps only the buttons it shows enabled: any other index is
+    // a stale or forged post, refused as a disabled control's is, and the
+    // click of the same request with it.
+    const int Index = StrToInt(AValue);
+    FIndexRefused = !Clickable(Index);
+    if (!FIndexRefused) FButtonIndex = Index;
+  }
 }
 
 void TPEXIPhonePopup::Submit(const std::string& AValue) {
   TIWControl::Submit(AValue);
   if (AValue.empty()) return;
-  FButtonIndex = StrToInt(AValue);
+  const int Index = StrToInt(AValue);
+  if (!Clickable(Index)) return;
+  FButtonIndex = Index;
   if (OnButtonClick) OnButtonClick(this, FButtonIndex);
 }
 

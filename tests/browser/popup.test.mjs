@@ -87,6 +87,25 @@ describe('popup menu', () => {
       [['MENU.DoOnAsyncButtonClick', '2'], ['MENU.DoOnAsyncButtonClick', '0']]);
   }));
 
+  test('a disabled button and indexes of no button, posted by the page\'s own script, reach no handler',
+    () => withPhone(browser, servers.popup.url, async ({ page }) => {
+      const sent = recordEvents(page);
+      await tap(page.locator('#MENU .Button3'));
+      await idle(page);
+      assert.equal(sent.length, 0);
+      for (const index of ['3', '-1', '4', '2147483647']) {
+        await page.evaluate((i) => {
+          FindElem('MENU').value = i;
+          processAjaxEvent('onClick', MENUIWCL, 'MENU.DoOnAsyncButtonClick', true, null, true);
+        }, index);
+        await idle(page);
+      }
+      assert.deepEqual(sent.map((r) => r.params.MENU), ['3', '-1', '4', '2147483647']);
+      await tap(page.locator('#MENU .Button1'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['button 1']);
+    }));
+
   test('the close mark hides it at once, and the next request tells the server',
     () => withPhone(browser, servers.popup.url, async ({ page }) => {
       await tap(page.locator('#PROBE'));

@@ -1,5 +1,5 @@
 // Forms of the popup's browser tests. "popup" has a menu of buttons shown
-// from the start, a panel around a region that the server opens, and a
+// from the start (the last one disabled), a panel around a region that the server opens, and a
 // probe whose tap writes the server's view of both into the label LOG;
 // "popup-placement" has one popup of each arrow position at one control,
 // "popup-nested" the same at controls inside a region and a page flip;
@@ -26,7 +26,8 @@ class TPopupForm : public TIWAppForm {
     FMenu->SetName("Menu");
     FMenu->SetCaption("Choose");
     FMenu->SetBounds(20, 20, 300, 200);
-    for (const char* Caption : {"One", "Two", "Three"}) FMenu->Buttons().Add()->SetCaption(Caption);
+    for (const char* Caption : {"One", "Two", "Three", "Off"}) FMenu->Buttons().Add()->SetCaption(Caption);
+    FMenu->Buttons().Items(3)->SetEnabled(false);
     FMenu->SetShowPopup(true);
     FMenu->OnAsyncButtonClick = [this](TObject*, TStringList&, int Index) { Log("button " + std::to_string(Index)); };
     FMenu->SetParent(this);
