@@ -200,11 +200,7 @@ TEST_F(Popup, ButtonCaptionIdsAreNoOtherControlsName) {
   App.SetActiveForm(Form);
   std::string Head, Body;
   App.RenderPage(Head, Body);
-  std::vector<std::string> Ids;
-  for (size_t At = Body.find(" id=\""); At != std::string::npos; At = Body.find(" id=\"", At + 1)) {
-    const size_t Start = At + 5;
-    Ids.push_back(Body.substr(Start, Body.find('"', Start) - Start));
-  }
+  const std::vector<std::string> Ids = testtext::ElementIds(Body);
   std::vector<std::string> Sorted = Ids;
   std::sort(Sorted.begin(), Sorted.end());
   EXPECT_EQ(std::adjacent_find(Sorted.begin(), Sorted.end()), Sorted.end()) << testing::PrintToString(Ids);

@@ -14,6 +14,24 @@ using namespace tapkit;
 
 namespace {
 
+// On Parent, a popup of each arrow position at Anchor, named Prefix + its
+// position word; all shown but the one at Hidden.
+void AddPopupsAt(TIWAppForm* Form, TIWContainer* Parent, const std::string& Prefix, TIWCustomControl* Anchor,
+                 int Hidden = -1) {
+  for (int P = apTopLeft; P <= apRightBottom; ++P) {
+    const std::string& Word = GetPosition(static_cast<TIWArrowPosition>(P));
+    auto* Popup = new TPEXIPhonePopup(Form);
+    Popup->SetName(Prefix + Word);
+    Popup->SetArrowPosition(static_cast<TIWArrowPosition>(P));
+    Popup->SetPositionType(ptAtControl);
+    Popup->SetPositionControl(Anchor);
+    Popup->SetShowCloseButton(false);
+    Popup->Buttons().Add()->SetCaption(Word);
+    Popup->SetShowPopup(P != Hidden);
+    Popup->SetParent(Parent);
+  }
+}
+
 class TPopupForm : public TIWAppForm {
  public:
   explicit TPopupForm(TComponent* AOwner) : TIWAppForm(AOwner) {
@@ -88,17 +106,7 @@ class TPlacementForm : public TIWAppForm {
     Anchor->SetCaption("Anchor");
     Anchor->SetBounds(150, 400, 90, 40);
     Anchor->SetParent(this);
-    for (int P = apTopLeft; P <= apRightBottom; ++P) {
-      auto* Popup = new TPEXIPhonePopup(this);
-      Popup->SetName("At" + GetPosition(static_cast<TIWArrowPosition>(P)));
-      Popup->SetArrowPosition(static_cast<TIWArrowPosition>(P));
-      Popup->SetPositionType(ptAtControl);
-      Popup->SetPositionControl(Anchor);
-      Popup->SetShowCloseButton(false);
-      Popup->Buttons().Add()->SetCaption(GetPosition(static_cast<TIWArrowPosition>(P)));
-      Popup->SetShowPopup(true);
-      Popup->SetParent(this);
-    }
+    AddPopupsAt(this, this, "At", Anchor);
   }
 };
 
@@ -137,9 +145,10 @@ class TNestedPlacementForm : public TIWAppForm {
     Flip->SetBackRegion(Back);
     TPEXIPhoneButton* OnFace = AddAnchor("OnFace", Front, 140, 100);
 
-    AddPopups("InBox", InBox, this);
-    AddPopups("OnFace", OnFace, this);
-    AddPopups("BoxToFace", OnFace, Box);
+    // The bottom-left ones start hidden and are shown in the page.
+    AddPopupsAt(this, this, "InBox", InBox, apBottomLeft);
+    AddPopupsAt(this, this, "OnFace", OnFace, apBottomLeft);
+    AddPopupsAt(this, Box, "BoxToFace", OnFace, apBottomLeft);
   }
 
  private:
@@ -150,22 +159,6 @@ class TNestedPlacementForm : public TIWAppForm {
     B->SetBounds(Left, Top, 110, 30);
     B->SetParent(Parent);
     return B;
-  }
-
-  void AddPopups(const std::string& Prefix, TIWCustomControl* Anchor, TIWContainer* Parent) {
-    for (int P = apTopLeft; P <= apRightBottom; ++P) {
-      const std::string& Word = GetPosition(static_cast<TIWArrowPosition>(P));
-      auto* Popup = new TPEXIPhonePopup(this);
-      Popup->SetName(Prefix + Word);
-      Popup->SetArrowPosition(static_cast<TIWArrowPosition>(P));
-      Popup->SetPositionType(ptAtControl);
-      Popup->SetPositionControl(Anchor);
-      Popup->SetShowCloseButton(false);
-      Popup->Buttons().Add()->SetCaption(Word);
-      // The bottom-left one starts hidden and is shown in the page.
-      Popup->SetShowPopup(P != apBottomLeft);
-      Popup->SetParent(Parent);
-    }
   }
 };
 
