@@ -197,7 +197,7 @@ class TPEXIPhonePopup : public TIWControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  // Whether the page shows button Index with a click handler.
+  // Whether button Index takes taps: one the page shows, enabled.
   bool Clickable(int Index) const;
   void AppendContent(std::string& Out) const;
   void AppendJSVar(std::string& Out) const;
