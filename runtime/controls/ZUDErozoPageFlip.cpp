@@ -61,9 +61,13 @@ void AppendRule(std::string& Out, std::string_view HTMLName, std::string_view Se
 }  // namespace
 
 void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, const TFaceRules& Rules) {
+  // Only the transform moves a face: a transition of everything would also
+  // ease the visibility a face inherits, and leave it showing over the next
+  // page for a whole step after its own page was hidden.
   std::string Face =
       " overflow:hidden;\r position: absolute;\r width: 100%;\r height: 100%;\r -webkit-perspective: 600;\r"
-      " -webkit-backface-visibility: hidden;\r -webkit-transform-style: preserve-3d;\r -webkit-transition: all ";
+      " -webkit-backface-visibility: hidden;\r -webkit-transform-style: preserve-3d;\r"
+      " -webkit-transition: -webkit-transform ";
   Face.append(IntToStr(Speed));
   Face.append("ms ease-in-out;\r");
   AppendRule(Out, HTMLName, " .face", Face);

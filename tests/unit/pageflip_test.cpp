@@ -97,7 +97,7 @@ TEST_F(PageFlip, FaceRulesByAnimation) {
     EXPECT_TRUE(Has(S, Rule(" .face",
                             " overflow:hidden;\r position: absolute;\r width: 100%;\r height: 100%;\r"
                             " -webkit-perspective: 600;\r -webkit-backface-visibility: hidden;\r"
-                            " -webkit-transform-style: preserve-3d;\r -webkit-transition: all 250ms ease-in-out;\r")));
+                            " -webkit-transform-style: preserve-3d;\r -webkit-transition: -webkit-transform 250ms ease-in-out;\r")));
   }
 }
 
