@@ -46,8 +46,9 @@ async function atRest(page, name) {
 
 // A touch gesture along points whose events carry their own time stamps,
 // msApart each: the wheel script times a throw by the events' time stamps,
-// so the gesture is the same however busy the machine is.
-async function gesture(page, points, msApart) {
+// so the gesture is the same however busy the machine is. It ends with
+// `end`: the finger lifted, or 'touchCancel' (the phone took the touch).
+async function gesture(page, points, msApart, end = 'touchEnd') {
   const cdp = await page.context().newCDPSession(page);
   try {
     const base = Date.now() / 1000;
@@ -56,7 +57,7 @@ async function gesture(page, points, msApart) {
       cdp.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp: base + (i * msApart) / 1000 });
     await send('touchStart', 0, at(points[0]));
     for (let i = 1; i < points.length; i++) await send('touchMove', i, at(points[i]));
-    await send('touchEnd', points.length, []);
+    await send(end, points.length, []);
   } finally {
     await cdp.detach();
   }
@@ -64,9 +65,9 @@ async function gesture(page, points, msApart) {
 
 // A slow drag by dy pixels: 4 px moves 30 ms apart, so that no 80 ms of it
 // covers two thirds of an item and the wheel snaps instead of being thrown.
-async function slowDrag(page, from, dy) {
+async function slowDrag(page, from, dy, end) {
   const steps = Math.max(2, Math.ceil(Math.abs(dy) / 4));
-  await gesture(page, line(from, { x: from.x, y: from.y + dy }, steps), 30);
+  await gesture(page, line(from, { x: from.x, y: from.y + dy }, steps), 30, end);
 }
 
 const scrolledTo = (page) => page.evaluate(() => window.scrollY);
@@ -146,6 +147,51 @@ describe('turning a wheel', () => {
     assert.equal(await page.evaluate(() => window.customStops), 1);
     assert.equal(sent.filter((r) => r.params.IW_CallBack === 'CUSTOMSPINNER.DoOnAsyncScrolled').length, 1);
   }));
+});
+
+describe('drags that end unlike a lifted finger on a new item', () => {
+  test('a short drag that snaps back to its item runs no hook and calls nothing', () => withPhone(async ({ page }) => {
+    const sent = recordEvents(page);
+    const p = await wheelPoint(page, 'CUSTOMSPINNER', 0);
+    for (const dy of [16, -20]) {
+      await slowDrag(page, p, dy);
+      // Back on its item, its snap over.
+      await page.waitForFunction(() => {
+        const ul = document.querySelector('#CUSTOMSPINNERsw-slots > div > ul');
+        return ul.style.transitionDuration === '0ms' && new DOMMatrixReadOnly(getComputedStyle(ul).transform).m42 === 0;
+      });
+    }
+    await page.evaluate(() => IW.idle());
+    assert.equal(await page.evaluate(() => window.customStops), undefined);
+    assert.equal(await field(page, 'CUSTOMSPINNER'), '');
+    assert.deepEqual(sent, []);
+
+    // A real change after that still counts, once.
+    await slowDrag(page, p, -30);
+    await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('custom'));
+    assert.deepEqual(await serverLog(page), ['custom slot 0 sel 1']);
+    assert.equal(await page.evaluate(() => window.customStops), 1);
+  }));
+
+  test('a touch the phone cancels mid-drag ends like a lifted finger: on an item, reported once', () =>
+    withPhone(async ({ page }) => {
+      const sent = recordEvents(page);
+      const p = await wheelPoint(page, 'CUSTOMSPINNER', 0);
+      await slowDrag(page, p, -70, 'touchCancel');
+      await page.waitForFunction(() => FindElem('CUSTOMSPINNER').value !== '');
+      await atRest(page, 'CUSTOMSPINNER');
+      const [letters] = await wheels(page, 'CUSTOMSPINNER');
+      assert.equal(letters.y, -2 * CELL);
+      assert.equal(await field(page, 'CUSTOMSPINNER'), '2^2');
+      await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('custom'));
+      assert.deepEqual(await serverLog(page), ['custom slot 0 sel 2']);
+      assert.equal(await page.evaluate(() => window.customStops), 1);
+      assert.equal(sent.filter((r) => r.params.IW_CallBack === 'CUSTOMSPINNER.DoOnAsyncScrolled').length, 1);
+
+      // The wheel turns again afterwards.
+      await slowDrag(page, p, -30);
+      await page.waitForFunction(() => FindElem('CUSTOMSPINNER').value === '3^2');
+    }));
 });
 
 describe('what does not turn', () => {
