@@ -169,12 +169,13 @@ export function tap(locator, options) {
 }
 
 // A touch drag along points ([{x, y}, ...], page coordinates): touchstart at
-// the first, a touchmove at each next one, touchend at the last. Moves are
+// the first, a touchmove at each next one, touchend at the last (or, with
+// end 'touchCancel', the cancel a phone sends when it takes the touch). Moves are
 // awaited stepMs apart, since some page scripts time gestures by the real
 // clock, and every event carries its own time stamp, stepMs (or, for
 // stepMs 0, 30 ms, about what a quick flick takes) after the one before: scripts that time a gesture by its
 // events then see the same gesture however busy the machine is.
-export async function touchDrag(page, points, { stepMs = 16 } = {}) {
+export async function touchDrag(page, points, { stepMs = 16, end = 'touchEnd' } = {}) {
   if (points.length < 2) throw new Error('a drag needs at least two points');
   const cdp = await page.context().newCDPSession(page);
   try {
@@ -188,7 +189,7 @@ export async function touchDrag(page, points, { stepMs = 16 } = {}) {
       if (stepMs > 0) await new Promise((r) => setTimeout(r, stepMs));
       await send('touchMove', i, at(points[i]));
     }
-    await send('touchEnd', points.length - 1, []);
+    await send(end, points.length - 1, []);
   } finally {
     await cdp.detach();
   }
