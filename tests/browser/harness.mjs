@@ -218,6 +218,18 @@ export async function screenshot(page, name, options = {}) {
 // Waits until the page has no request in flight or queued.
 export const idle = (page) => page.evaluate(() => IW.idle());
 
+// What a stale or forged page sends: value in control name's field, then
+// the control's callback method as its own script would call it. Resolves
+// once the answer is in.
+export async function forgeCallBack(page, name, value, method, event = 'onClick') {
+  await page.evaluate(([n, v, m, e]) => {
+    FindElem(n).value = v;
+    if (!containsName(n)) window.ChangedControls += `${n},`;
+    processAjaxEvent(e, window[`${n}IWCL`], `${n}.${m}`, true, null, true);
+  }, [name, value, method, event]);
+  await idle(page);
+}
+
 // Whether the element with this id shows (its computed visibility).
 export const visible = (page, id) =>
   page.locator(`#${id}`).evaluate((el) => getComputedStyle(el).visibility === 'visible');

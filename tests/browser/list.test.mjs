@@ -9,8 +9,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, openPhone, recordEvents, screenshot, showcaseBinary, startServer, tap, touchDrag,
-  turnToPage,
+  forgeCallBack, launchBrowser, line, openPhone, recordEvents, screenshot, showcaseBinary, startServer, tap,
+  touchDrag, turnToPage,
 } from './harness.mjs';
 
 let browser;
@@ -87,6 +87,17 @@ describe('taps', () => {
     assert.equal(await page.locator('#LIST13 .value').getAttribute('class'), 'value');
     assert.equal(await caption(page, 'LIST14'), 'caption hover');
     assert.equal(await page.locator('#LIST14 .notes').getAttribute('class'), 'notes hover');
+  }));
+
+  test('a forged post of a row the list does not have reaches no handler', () => onForm('list', async (page) => {
+    // 40 items, rows and section headers alike.
+    for (const value of ['LIST140', 'LIST1-1', '-1', 'LIST12147483647']) {
+      await forgeCallBack(page, 'LIST1', value, 'DoOnAsyncItemClick');
+      await forgeCallBack(page, 'LIST1', value, 'DoOnAsyncImageClick', 'onImageClick');
+    }
+    assert.equal(await log(page).textContent(), 'ready');
+    await tapRow(page, '#LIST13');
+    await page.waitForFunction(() => document.getElementById('FOOTCaption').textContent === 'item 3 clicks 1');
   }));
 
   test("a row's image reaches the image event, not the row's", () => onForm('list', async (page) => {

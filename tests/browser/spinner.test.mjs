@@ -7,7 +7,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  browserAndServer, line, recordEvents, screenshot, serverLog, tap, touchDrag, withPhone as runOnPhone,
+  browserAndServer, forgeCallBack, line, recordEvents, screenshot, serverLog, tap, touchDrag,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
 const fixture = browserAndServer({ form: 'spinner' });
@@ -208,6 +209,20 @@ describe('what does not turn', () => {
     assert.equal(await page.evaluate(() => window.customStops), undefined);
     assert.equal(sent.length, 0);
     assert.equal(await scrolledTo(page), 0);
+  }));
+
+  test('a forged post that turns the read-only wheel, or names no item, moves nothing and runs no handler', () => withPhone(async ({ page }) => {
+    // The letters wheel has 20 items, the read-only one 10, at item 2.
+    for (const value of ['0^7', '0^10', '20^2', '-1^2', '2147483647^2', '0', '0^2^0', 'x^2']) {
+      await forgeCallBack(page, 'CUSTOMSPINNER', value, 'DoOnAsyncScrolled', 'onScrolled');
+    }
+    // A fresh page shows the server's wheels as they were, and its log.
+    await page.reload();
+    assert.deepEqual((await wheels(page, 'CUSTOMSPINNER')).map((w) => w.y), [0, -2 * CELL]);
+    assert.deepEqual(await serverLog(page), []);
+    await tap(page.locator('#JUMPBUTTON'));
+    await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('jump'));
+    assert.deepEqual(await serverLog(page), ['jump']);
   }));
 
   test('the page behind does not scroll while a wheel is dragged, though it does scroll elsewhere', () => withPhone(async ({ page }) => {
