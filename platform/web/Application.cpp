@@ -540,7 +540,10 @@ void Resolve(TIWServerInternalFiles::TFile& File) {
 }
 
 struct TFrameworkFiles {
-  TFrameworkFiles() { TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL)); }
+  TFrameworkFiles() {
+    TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL));
+    TIWServerInternalFiles::Add("IW_FAVICON", std::string(TIWApplication::IconURL));
+  }
 } gFrameworkFiles;
 
 }  // namespace

@@ -186,6 +186,10 @@ class TIWApplication : public TComponent {
 
   // The URL of the client runtime that every page loads first.
   static constexpr std::string_view ClientScriptURL = "/$/tapkit.js";
+  // Where browsers look for a site's icon on their own. The server answers
+  // with a default icon; a favicon.ico in the site's static folder, or an
+  // internal file added under this URL, takes its place.
+  static constexpr std::string_view IconURL = "/favicon.ico";
   // Where the page posts full submits and callbacks.
   static constexpr std::string_view SubmitURL = "/$/submit";
   static constexpr std::string_view CallBackURL = "/$/callback";

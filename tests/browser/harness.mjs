@@ -148,15 +148,14 @@ export function recordEvents(page) {
   return sent;
 }
 
-// The browser asks for /favicon.ico on its own; its 404 is no page error.
-// Nor is a failed load from an outside host, which no test browser reaches.
+// A failed load from an outside host is no page error: no test browser
+// reaches one.
 const LOOPBACK = new Set(['127.0.0.1', 'localhost', '[::1]']);
 export function collectConsoleErrors(page) {
   const errors = [];
   page.on('console', (msg) => {
     if (msg.type() !== 'error') return;
     const { url } = msg.location();
-    if (url && new URL(url).pathname === '/favicon.ico') return;
     if (url && msg.text().startsWith('Failed to load resource') && !LOOPBACK.has(new URL(url).hostname)) return;
     errors.push(url && msg.text().startsWith('Failed to load resource') ? `${msg.text()}: ${url}` : msg.text());
   });
