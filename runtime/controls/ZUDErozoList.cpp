@@ -858,7 +858,7 @@ void TPEXIPhoneList::ToggleLoadExtraItems() {
   S.append(HTMLName());
   S.append("EX\");\r if (exel) {\r");
   S.append(FInitialItemCount > 0 && FNextItemIndex < FItems->Count() ? "exel.style.display = \"\""
-                                                                        : "exel.style.display = \"none\"");
+                                                                     : "exel.style.display = \"none\"");
   S.append(" }\r]]>");
   QueueCallBackStatement(S);
 }
