@@ -295,6 +295,7 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
   // Changes made while posted values are applied are the page's own: they
   // are not sent back as updates.
   FTracking = false;
+  FRefused.clear();
   if (!FActiveForm) return true;
 
   // A changed list may name anything, any number of times: every step stays
@@ -361,12 +362,18 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
     if (TIWContainer::Removals() != Removals && !(Control = FindControl(Target.Name))) continue;
     try {
       Control->SetValue(*Target.Value);
+    } catch (const EIWValueRefused&) {
+      FRefused.push_back(Control);
     } catch (const std::exception& E) {
       Result = Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
       return false;
     }
   }
   return true;
+}
+
+bool TIWApplication::WasRefused(const TComponent* Control) const {
+  return Control && std::find(FRefused.begin(), FRefused.end(), Control) != FRefused.end();
 }
 
 TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
@@ -377,7 +384,7 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   TIWCustomControl* Control = Sender.empty() ? nullptr : FindControl(Sender);
   const bool SenderDisabled = Control && !Control->Enabled();
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), {}, Result)) return Result;
-  if (Sender.empty() || SenderDisabled) return Result;
+  if (Sender.empty() || SenderDisabled || WasRefused(Control)) return Result;
   // The sender may have gone while the values were applied.
   Control = FindControl(Sender);
   if (!Control) return Error(404, "Unknown control " + std::string(Sender));
@@ -408,11 +415,12 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   // The event is the owner's; a callback without a control for owner
   // belongs to the control that the page names as its sender.
   const std::string_view Sender = FieldOr(Fields, formfield::Sender);
-  const bool EventDisabled = dynamic_cast<const TIWBaseControl*>(It->second.Owner)
-                                 ? IsDisabled(It->second.Owner)
-                                 : IsDisabled(Sender.empty() ? nullptr : FindControl(Sender));
+  const TComponent* EventOwner = dynamic_cast<const TIWBaseControl*>(It->second.Owner)
+                                     ? It->second.Owner
+                                     : (Sender.empty() ? nullptr : FindControl(Sender));
+  const bool EventDisabled = IsDisabled(EventOwner);
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), Sender, Result)) return Result;
-  if (EventDisabled) {
+  if (EventDisabled || WasRefused(EventOwner)) {
     Result.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
     Result.ContentType = "text/xml; charset=utf-8";
     return Result;
@@ -532,7 +540,10 @@ void Resolve(TIWServerInternalFiles::TFile& File) {
 }
 
 struct TFrameworkFiles {
-  TFrameworkFiles() { TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL)); }
+  TFrameworkFiles() {
+    TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL));
+    TIWServerInternalFiles::Add("IW_FAVICON", std::string(TIWApplication::IconURL));
+  }
 } gFrameworkFiles;
 
 }  // namespace

@@ -180,10 +180,16 @@ class TIWApplication : public TComponent {
   // In both, controls that are disabled when the request arrives take no
   // posted value and fire no event: the answer is that of a request that
   // changed nothing, since only a stale or forged request can carry them.
-  // Listed names that are no control of the form are ignored.
+  // A control whose SetValue refuses its value (EIWValueRefused) counts as
+  // disabled for the rest of the request. Listed names that are no control
+  // of the form are ignored.
 
   // The URL of the client runtime that every page loads first.
   static constexpr std::string_view ClientScriptURL = "/$/tapkit.js";
+  // Where browsers look for a site's icon on their own. The server answers
+  // with a default icon; a favicon.ico in the site's static folder, or an
+  // internal file added under this URL, takes its place.
+  static constexpr std::string_view IconURL = "/favicon.ico";
   // Where the page posts full submits and callbacks.
   static constexpr std::string_view SubmitURL = "/$/submit";
   static constexpr std::string_view CallBackURL = "/$/callback";
@@ -196,6 +202,7 @@ class TIWApplication : public TComponent {
   // ends the request with 400 naming that control.
   bool ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,
                    TRequestResult& Result);
+  bool WasRefused(const TComponent* Control) const;
   TIWCustomControl* FindControl(std::string_view HTMLName) const;
   void Drop(TComponent* Component);
 
@@ -213,6 +220,9 @@ class TIWApplication : public TComponent {
   TIWCallBackResponse FCallBackResponse;
   bool FTracking = false;
   std::vector<TIWBaseControl*> FInvalidated;
+  // Controls whose posted value the current request's ApplyValues refused;
+  // only compared, never followed.
+  std::vector<const TComponent*> FRefused;
 };
 
 // URLs answered with compiled-in resources (client scripts).

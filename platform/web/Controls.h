@@ -9,6 +9,7 @@
 
 #include "../gfx/Canvas.h"
 #include "../rtl/Classes.h"
+#include "../rtl/SysUtils.h"
 #include "../rtl/Types.h"
 #include "Colors.h"
 #include "Font.h"
@@ -23,6 +24,16 @@ class TIWCompContext;
 class TIWContainer;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Raised by SetValue for a value that only a stale or forged page can post
+// (a part the page shows as read-only moved, an index past the items): for
+// that request the control counts as disabled, so its value is not taken
+// and its events do not run, and the answer is that of a request that
+// changed nothing. A value that cannot be read at all is an EConvertError.
+class EIWValueRefused : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // The common properties an asynchronous update may carry (a set; $0FFF is all).
 enum TIWAsyncCommonProperty : unsigned {
@@ -178,7 +189,8 @@ class TIWCustomControl : public TIWBaseHTMLControl {
   virtual std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext);
   // A full submit whose sender is this control.
   virtual void Submit(const std::string& AValue);
-  // A posted value for this control; raises EConvertError to refuse it.
+  // A posted value for this control; raises EConvertError for one it
+  // cannot read, EIWValueRefused for one the page could not have sent.
   virtual void SetValue(const std::string& AValue);
 
   TIWHTMLControlImplementation HTMLControlImplementation() const { return TIWHTMLControlImplementation(*this); }

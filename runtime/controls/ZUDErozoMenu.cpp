@@ -174,22 +174,29 @@ void TPEXIPhoneMenu::SetSelectedFont(const TIWFont& Value) {
   Invalidate();
 }
 
+bool TPEXIPhoneMenu::IsButton(int Index) const { return Index >= 0 && Index < FItems->Count(); }
+
 void TPEXIPhoneMenu::DoOnAsyncItemClick(TStringList& EventParams) {
-  if (OnAsyncItemClick) OnAsyncItemClick(this, EventParams, FSelectedIndex);
+  // A request that posted no button (or one gone since) reports no tap.
+  if (OnAsyncItemClick && IsButton(FSelectedIndex)) OnAsyncItemClick(this, EventParams, FSelectedIndex);
 }
 
 void TPEXIPhoneMenu::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
+  if (AValue.empty()) return;
+  // The page posts the index of a button it shows.
   int Index;
-  if (!AValue.empty() && TryStrToInt(AValue, Index)) FSelectedIndex = Index;
+  if (!TryStrToInt(AValue, Index) || !IsButton(Index)) throw EIWValueRefused("no button " + AValue);
+  FSelectedIndex = Index;
 }
 
 void TPEXIPhoneMenu::Submit(const std::string& AValue) {
   TIWControl::Submit(AValue);
   // The tap's index has reached SelectedIndex through SetValue; a submit
-  // value that is no index is no tap.
+  // value that is no button's index is no tap.
   int Index;
-  if (!AValue.empty() && TryStrToInt(AValue, Index) && OnItemClick) OnItemClick(this, FSelectedIndex);
+  if (!AValue.empty() && TryStrToInt(AValue, Index) && IsButton(Index) && IsButton(FSelectedIndex) && OnItemClick)
+    OnItemClick(this, FSelectedIndex);
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext) {

@@ -138,13 +138,16 @@ class TPEXIPhoneMenu : public TIWControl {
   // Badges, selection and images, in place.
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   void Submit(const std::string& AValue) override;
-  // The posted index becomes SelectedIndex; a text that is no integer is ignored.
+  // The posted index becomes SelectedIndex; a text that is no button's
+  // index is refused (EIWValueRefused): no event of the request runs.
   void SetValue(const std::string& AValue) override;
 
   // Registered as HTMLName + ".DoOnAsyncItemClick".
   void DoOnAsyncItemClick(TStringList& EventParams);
 
  private:
+  bool IsButton(int Index) const;
+
   TIWColor FBGColor;
   TIWColor FBGColorTo;
   std::unique_ptr<TIWFont> FFont;

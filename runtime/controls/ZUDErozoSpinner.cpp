@@ -383,19 +383,29 @@ void TPEXIPhoneSpinner::SetValue(const std::string& AValue) {
   TStringList Pieces;
   Split('^', AValue, &Pieces);
   const int Count = FSlots.Count();
-  if (Pieces.Count() != Count) return;
+  // The page posts one item index per wheel it shows.
+  if (Pieces.Count() != Count) throw EIWValueRefused("not one index a wheel");
 
   // Every piece is checked before any is taken, so that a text the wheels
   // cannot hold changes nothing. A wheel without items posts an empty key.
   std::vector<int> Indexes(static_cast<size_t>(Count));
+  bool Turned = false, Locked = false;
   for (int I = 0; I < Count; ++I) {
     const TIPhoneSpinnerSlot& S = *FSlots.Items(I);
     const std::string& P = Pieces[I];
     int V = S.FSelectedIndex;
     if (S.FItems.Count() == 0 ? !(P.empty() || P == "0") : !TryStrToInt(P, V) || V < 0 || V >= S.FItems.Count())
-      return;
+      throw EIWValueRefused("no item " + P + " on wheel " + IntToStr(I));
+    // A read-only wheel keeps its item: the page only moves it to follow
+    // another wheel (a day past the month's end), which the date repairs.
+    if (!S.FEnabled && V != S.FSelectedIndex) {
+      Locked = true;
+      V = S.FSelectedIndex;
+    }
+    if (V != S.FSelectedIndex) Turned = true;
     Indexes[static_cast<size_t>(I)] = V;
   }
+  if (Locked && !Turned) throw EIWValueRefused("a read-only wheel moved");
   for (int I = 0; I < Count; ++I) {
     TIPhoneSpinnerSlot& S = *FSlots.Items(I);
     if (Indexes[static_cast<size_t>(I)] != S.FSelectedIndex) {
@@ -436,9 +446,9 @@ void TPEXIPhoneSpinner::SetValue(const std::string& AValue) {
 void TPEXIPhoneSpinner::Submit(const std::string& AValue) { TIWControl::Submit(AValue); }
 
 void TPEXIPhoneSpinner::DoOnAsyncScrolled(TStringList& EventParams) {
-  if (!OnAsyncScrolled) return;
+  // The wheel reported last may have gone since.
   const TIPhoneSpinnerSlot* S = SlotAt(FSlots, FSlotIndex);
-  OnAsyncScrolled(this, EventParams, FSlotIndex, S ? S->FSelectedIndex : -1);
+  if (OnAsyncScrolled && S) OnAsyncScrolled(this, EventParams, FSlotIndex, S->FSelectedIndex);
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AContext) {

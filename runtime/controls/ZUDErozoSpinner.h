@@ -173,8 +173,9 @@ class TPEXIPhoneSpinner : public TIWControl {
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   // Takes the posted "i^j^k" indexes, then the date or time they mean. A
-  // text that does not fit the wheels (piece count, numbers, ranges) is
-  // ignored.
+  // text that does not fit the wheels (piece count, numbers, ranges), or
+  // that moves only read-only wheels, is refused (EIWValueRefused): no
+  // event of the request runs. A read-only wheel never takes a posted index.
   void SetValue(const std::string& AValue) override;
   void Submit(const std::string& AValue) override;
   void IWPaint() override;

@@ -264,6 +264,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   Out.append(H);
   Out.append("StartDrag();\" ontouchend=\"");
   Out.append(H);
+  // A touch the phone takes over (a call, a system gesture) ends the drag too.
+  Out.append("EndDrag();\" ontouchcancel=\"");
+  Out.append(H);
   Out.append("EndDrag();\"></div>\r </div>\r");
   if (FShowValue && !IsTop(FValuePosition)) AppendLabel();
 

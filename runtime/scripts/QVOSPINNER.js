@@ -74,7 +74,10 @@
 					this.scrollMove(e);
 				}
 				break;
+			// A cancelled touch (a call, a system gesture) ends the turn like a
+			// lifted finger, so that the wheel still comes to rest on an item.
 			case 'touchend':
+			case 'touchcancel':
 				if (onFrame) {
 					this.scrollEnd(e);
 					this.delevents();
@@ -83,7 +86,7 @@
 				break;
 			case 'transitionend':
 				if (e.currentTarget === this.swWrapper) this.destroy();
-				else if (e.target === e.currentTarget) this.stopped();
+				else if (e.target === e.currentTarget) this.settle(e.currentTarget.slotPosition);
 				break;
 			}
 		},
@@ -194,6 +197,7 @@
 		dropDragListeners: function () {
 			this.swFrame.removeEventListener('touchmove', this, ACTIVE);
 			this.swFrame.removeEventListener('touchend', this, false);
+			this.swFrame.removeEventListener('touchcancel', this, false);
 		},
 
 		scrollStart: function (e) {
@@ -229,6 +233,7 @@
 			this.scrollStartTime = e.timeStamp;
 			this.swFrame.addEventListener('touchmove', this, ACTIVE);
 			this.swFrame.addEventListener('touchend', this, false);
+			this.swFrame.addEventListener('touchcancel', this, false);
 		},
 
 		scrollMove: function (e) {
@@ -309,17 +314,23 @@
 			el.addEventListener('transitionend', this, false);
 		},
 
-		// A wheel at rest without a transition end counts as a stop when it
-		// shows another item than the one last reported.
+		// A wheel has come to rest. It counts as a stop only when it shows
+		// another item than the one last reported: a drag that snaps back to
+		// its item reports nothing.
 		settle: function (slot) {
 			var el = this.slotEl[slot];
-			if (-Math.round(el.slotYPosition / this.cellHeight) !== el.slotIndex) this.stopped();
+			el.removeEventListener('transitionend', this, false);
+			el.style.transitionDuration = '0ms';
+			// An overshoot of a throw snaps back at once.
+			if (el.slotYPosition > 0) this.setPosition(slot, 0);
+			else if (el.slotYPosition < el.slotMaxScroll) this.setPosition(slot, el.slotMaxScroll);
+			if (-Math.round(el.slotYPosition / this.cellHeight) !== el.slotIndex) this.stopped(slot);
 		},
 
-		stopped: function () {
+		stopped: function (slot) {
 			if (!containsName(this.id)) window.ChangedControls += this.id + ',';
 			this.getSelectedValues();
-			if (this.cescrolled) this.cescrolled(this.activeSlot, this.keys[this.activeSlot], this.values[this.activeSlot]);
+			if (this.cescrolled) this.cescrolled(slot, this.keys[slot], this.values[slot]);
 			if (this.ajaxcall) this.ajaxcall();
 		},
 

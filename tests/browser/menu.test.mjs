@@ -5,8 +5,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  idle, launchBrowser, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap, turnToPage,
-  withPhone as runOnPhone,
+  forgeCallBack, idle, launchBrowser, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap,
+  turnToPage, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -93,6 +93,16 @@ describe('tapping a tab', () => {
     await idle(page);
     assert.deepEqual((await serverLog(page)).at(-1), 'async 1: ASYNCMENU=1 SUBMITMENU=-1');
     assert.deepEqual((await tabs(page, 'ASYNCMENU')).classes, ['menuButton', 'menuButtonSel', 'menuButton']);
+  }));
+
+  test('a forged post of an index past the tabs reaches no handler', () => withPhone(async ({ page }) => {
+    for (const value of ['3', '-1', '2147483647', 'abc']) {
+      await forgeCallBack(page, 'ASYNCMENU', value, 'DoOnAsyncItemClick');
+    }
+    assert.deepEqual(await serverLog(page), []);
+    await tap(page.locator('#ASYNCMENU1'));
+    await idle(page);
+    assert.deepEqual(await serverLog(page), ['async 1: ASYNCMENU=1 SUBMITMENU=-1']);
   }));
 
   test('on a submitting menu reloads the page with that tab selected', () => withPhone(async ({ page }) => {

@@ -333,18 +333,19 @@ TEST_F(Menu, AnAssignedAsyncEventTakesPrecedenceOverTheSubmit) {
 }
 
 TEST_F(Menu, PostedIndexTable) {
-  struct TCase {
-    const char* Posted;
-    int Expected;
-  };
-  // Empty texts and texts that are no integer leave the selection as it was.
-  const TCase Cases[] = {{"2", 2},     {"0", 0},    {"-1", -1}, {"", 4},   {"abc", 4},
-                         {"1.5", 4},   {" 3", 4},   {"2x", 4},  {"99999999999", 4}};
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Posted);
+  AddTwoItems();
+  for (const char* Taken : {"1", "0", ""}) {
+    SCOPED_TRACE(Taken);
     M->SetSelectedIndex(4);
-    EXPECT_NO_THROW(M->SetValue(C.Posted));
-    EXPECT_EQ(M->SelectedIndex(), C.Expected);
+    EXPECT_NO_THROW(M->SetValue(Taken));
+    EXPECT_EQ(M->SelectedIndex(), *Taken ? std::stoi(Taken) : 4);
+  }
+  // Only a stale or forged page posts what is no button's index.
+  for (const char* Refused : {"-1", "2", "2147483647", "99999999999", "abc", "1.5", " 1", "1x"}) {
+    SCOPED_TRACE(Refused);
+    M->SetSelectedIndex(1);
+    EXPECT_THROW(M->SetValue(Refused), EIWValueRefused);
+    EXPECT_EQ(M->SelectedIndex(), 1);
   }
 }
 
@@ -357,7 +358,7 @@ TEST_F(Menu, SubmitFiresTheItemEventWithThePostedIndex) {
     EXPECT_EQ(Sender, M);
     Seen.push_back(Index);
   };
-  for (const char* Posted : {"1", "0", "", "abc"}) {
+  for (const char* Posted : {"1", "0", "", "abc", "2", "-1"}) {
     TRequestResult R = App.ExecuteSubmit({{std::string(formfield::Token), "t"},
                                           {std::string(formfield::Changed), "MENU1,"},
                                           {"MENU1", Posted},
@@ -365,9 +366,12 @@ TEST_F(Menu, SubmitFiresTheItemEventWithThePostedIndex) {
                                           {std::string(formfield::ActionParam), Posted}});
     EXPECT_EQ(R.Status, 200) << R.Message;
   }
-  // No event for a submit without an index: there was no tap to report.
+  // No event for a submit without a button's index: there was no tap to report.
   EXPECT_EQ(Seen, (std::vector<int>{1, 0}));
   EXPECT_EQ(M->SelectedIndex(), 0);
+  // Nor for a submit value past the buttons that comes without a posted index.
+  App.ExecuteSubmit({{std::string(formfield::Action), "MENU1"}, {std::string(formfield::ActionParam), "5"}});
+  EXPECT_EQ(Seen, (std::vector<int>{1, 0}));
 }
 
 TEST_F(Menu, CallBackSeesThePostedIndexAndUpdatesBadgesInPlace) {
@@ -390,6 +394,21 @@ TEST_F(Menu, CallBackSeesThePostedIndexAndUpdatesBadgesInPlace) {
   EXPECT_EQ(Seen, (std::vector<int>{1}));
   EXPECT_TRUE(Has(R.Body, "<control id=\"MENU1\" type=\"TPEXIPHONEMENU\"")) << R.Body;
   EXPECT_TRUE(Has(R.Body, "  iel.innerHTML = \"new\";\r  iel.style.display = \"\";\r")) << R.Body;
+
+  // Forged: an index past the buttons, or none posted while the selection
+  // names no button. No handler runs; the request changes nothing.
+  M->SetSelectedIndex(-1);
+  for (const TFormFields& Forged :
+       {TFormFields{{std::string(formfield::Changed), "MENU1,"}, {"MENU1", "2"}},
+        TFormFields{{std::string(formfield::Changed), "MENU1,"}, {"MENU1", "2147483647"}}, TFormFields{}}) {
+    TFormFields F{{std::string(formfield::CallBack), "MENU1.DoOnAsyncItemClick"},
+                  {std::string(formfield::Sender), "MENU1"}};
+    F.insert(F.end(), Forged.begin(), Forged.end());
+    R = App.ExecuteCallBack(F);
+    EXPECT_EQ(R.Status, 200) << R.Message;
+    EXPECT_EQ(Seen, (std::vector<int>{1}));
+    EXPECT_EQ(M->SelectedIndex(), -1);
+  }
 }
 
 TEST_F(Menu, RenderAsyncScript) {

@@ -212,7 +212,7 @@ TEST_F(Trackbar, DefaultPageText) {
             " <div id=\"TRACK1Slider\" class=\"TRACK1slider\" CODE=\"IWTRACKBAR\">\r"
             "    <div id=\"TRACK1Thumb\" class=\"TRACK1thumb\" CODE=\"IWTRACKBAR\" "
             "ontouchmove=\"TRACK1Drag(this,event);\" ontouchstart=\"TRACK1StartDrag();\" "
-            "ontouchend=\"TRACK1EndDrag();\"></div>\r"
+            "ontouchend=\"TRACK1EndDrag();\" ontouchcancel=\"TRACK1EndDrag();\"></div>\r"
             " </div>\r"
             "<script>\r"
             "function TRACK1Obj(){\r  this.ID = \"TRACK1\";\r  this.Width = 178;\r  this.ThumbPosition = 50;\r}\r"

@@ -172,7 +172,11 @@ class Tapper : public TIWControl {
     AContext.GetWebApplication()->RegisterCallBack(HTMLName() + ".DoTap", [this](TStringList&) { ++*FTaps; }, this);
     return TIWHTMLTag::CreateTag("DIV");
   }
-  void SetValue(const std::string& AValue) override { Value = AValue; }
+  // "stale" stands for a value the page could not have sent.
+  void SetValue(const std::string& AValue) override {
+    if (AValue == "stale") throw EIWValueRefused("stale");
+    Value = AValue;
+  }
   void Submit(const std::string&) override { ++*FTaps; }
   std::string Value;
 
@@ -268,6 +272,37 @@ TEST_F(ApplicationTest, DisabledControlTakesNoValueAndFiresNoEvent) {
   EXPECT_EQ(T->Value, "real");
   App.ExecuteSubmit({{"IW_Action", "T"}});
   EXPECT_EQ(Taps, 2);
+}
+
+// A value the control refuses as one the page could not have sent counts
+// as a disabled control's for that request, and for that request only.
+TEST_F(ApplicationTest, RefusedValueActsAsADisabledControlForItsRequest) {
+  int Taps = 0;
+  auto* T = new Tapper(Form, &Taps);
+  T->SetName("T");
+  T->SetParent(Form);
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  bool Other = false;
+  App.RegisterCallBack("A.DoIt", [&](TStringList&) { Other = true; });
+
+  TRequestResult R = App.ExecuteCallBack(
+      Callback("T.DoTap", {{"IW_Sender", "T"}, {"IW_Changed", "A,T,"}, {"A", "4"}, {"T", "stale"}}));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n");
+  EXPECT_EQ(Taps, 0);
+  EXPECT_EQ(Form->A->Value, 4);
+
+  R = App.ExecuteSubmit({{"IW_Action", "T"}, {"IW_Changed", "T"}, {"T", "stale"}});
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(Taps, 0);
+
+  // Another control's event still runs beside a refused listed value.
+  EXPECT_EQ(App.ExecuteCallBack(Callback("A.DoIt", {{"IW_Changed", "T,"}, {"T", "stale"}})).Status, 200);
+  EXPECT_TRUE(Other);
+  EXPECT_EQ(App.ExecuteCallBack(Callback("T.DoTap", {{"IW_Sender", "T"}, {"T", "real"}})).Status, 200);
+  EXPECT_EQ(Taps, 1);
+  EXPECT_EQ(T->Value, "real");
 }
 
 TEST_F(ApplicationTest, DisabledStateIsTakenAsTheRequestArrives) {

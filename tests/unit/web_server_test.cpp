@@ -1309,6 +1309,16 @@ TEST_F(ServerTest, InternalFilesWithETag) {
   EXPECT_EQ(C.Request(GetText("/$/tapkit.js")).Status, 200);
 }
 
+// Browsers ask for it on their own: a real icon, not a 404.
+TEST_F(ServerTest, DefaultIcon) {
+  Start();
+  TReply R = Get("/favicon.ico");
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Header("content-type"), "image/x-icon");
+  ASSERT_GE(R.Body.size(), 22u);
+  EXPECT_EQ(R.Body.substr(0, 4), std::string("\0\0\1\0", 4));  // an ICO file's header
+}
+
 class StaticFolderTest : public ServerTest {
  protected:
   void SetUp() override {
@@ -1368,6 +1378,18 @@ TEST_F(StaticFolderTest, ServesFilesInsideTheFolderOnly) {
     EXPECT_EQ(R.Body, C.Body) << C.Path;
   }
   ExpectServing();
+}
+
+TEST_F(StaticFolderTest, TheSitesOwnIconReplacesTheDefault) {
+  Start();
+  const std::string Default = Get("/favicon.ico").Body;
+  ASSERT_EQ(Default.substr(0, 4), std::string("\0\0\1\0", 4));
+  std::ofstream(Base / "www" / "favicon.ico") << "own icon";
+  TReply R = Get("/favicon.ico");
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body, "own icon");
+  fs::remove(Base / "www" / "favicon.ico");
+  EXPECT_EQ(Get("/favicon.ico").Body, Default);
 }
 
 TEST_F(StaticFolderTest, ETagFollowsTheFile) {

@@ -87,7 +87,13 @@ void TConnection::Handle() {
   // The page's scripts and images come back with its cookie, which shows
   // that a browser holds the page.
   FServer.FindSession(CookieKeys(), true);
-  if (const auto* File = TIWServerInternalFiles::Find(Path)) return HandleInternal(*File);
+  if (const auto* File = TIWServerInternalFiles::Find(Path)) {
+    // The site's own icon, in its static folder, goes before the default one.
+    fs::path Own;
+    if (Path != TIWApplication::IconURL || FServer.StaticRoot.empty() ||
+        httputil::ResolveStaticPath(FServer.StaticRoot, Path, Own) != httputil::TStaticLookup::Found)
+      return HandleInternal(*File);
+  }
   if (!FServer.StaticRoot.empty()) return HandleStatic(Path);
   SendText(404, "not found");
 }
