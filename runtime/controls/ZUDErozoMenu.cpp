@@ -184,9 +184,10 @@ void TPEXIPhoneMenu::DoOnAsyncItemClick(TStringList& EventParams) {
 void TPEXIPhoneMenu::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
   if (AValue.empty()) return;
-  // The page posts the index of a button it shows.
-  int Index;
-  if (!TryStrToInt(AValue, Index) || !IsButton(Index)) throw EIWValueRefused("no button " + AValue);
+  // The page posts the index of a button it shows; a text that is no
+  // number at all is unreadable (EConvertError), as the list's is.
+  const int Index = StrToInt(AValue);
+  if (!IsButton(Index)) throw EIWValueRefused("no button " + AValue);
   FSelectedIndex = Index;
 }
 

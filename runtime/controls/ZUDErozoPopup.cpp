@@ -307,13 +307,12 @@ bool TPEXIPhonePopup::Clickable(int Index) const {
 }
 
 void TPEXIPhonePopup::DoOnAsyncButtonClick(TStringList& EventParams) {
-  if (FIndexRefused || !Clickable(FButtonIndex)) return;
+  if (!Clickable(FButtonIndex)) return;
   if (OnAsyncButtonClick) OnAsyncButtonClick(this, EventParams, FButtonIndex);
 }
 
 void TPEXIPhonePopup::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
-  FIndexRefused = false;
   if (AValue.empty()) return;
   if (AValue == "hide") {
     SetShowPopup(false);
@@ -324,8 +323,8 @@ void TPEXIPhonePopup::SetValue(const std::string& AValue) {
     // a stale or forged post, refused as a disabled control's is, and the
     // click of the same request with it.
     const int Index = StrToInt(AValue);
-    FIndexRefused = !Clickable(Index);
-    if (!FIndexRefused) FButtonIndex = Index;
+    if (!Clickable(Index)) throw EIWValueRefused("no button " + AValue);
+    FButtonIndex = Index;
   }
 }
 

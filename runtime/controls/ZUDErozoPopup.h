@@ -175,7 +175,8 @@ class TPEXIPhonePopup : public TIWControl {
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   // "show" and "hide" set ShowPopup; any other non-empty text must be a
   // button index (EConvertError otherwise), taken only for a visible,
-  // enabled button: another refuses the click of its request.
+  // enabled button: another is refused (EIWValueRefused), and with it the
+  // click of its request.
   void SetValue(const std::string& AValue) override;
   // Fires OnButtonClick with the posted button index, if it names a
   // visible, enabled button.
@@ -207,7 +208,6 @@ class TPEXIPhonePopup : public TIWControl {
   std::unique_ptr<TIPhonePopupAppearance> FAppearance;
   TIWArrowPosition FArrowPosition = apTopLeft;
   int FButtonIndex = 0;
-  bool FIndexRefused = false;  // the last posted value named no clickable button
   std::unique_ptr<TIPhonePopupButtons> FButtons;
   std::string FCaption;
   TIWCustomRegion* FContentRegion = nullptr;

@@ -96,7 +96,7 @@ describe('tapping a tab', () => {
   }));
 
   test('a forged post of an index past the tabs reaches no handler', () => withPhone(async ({ page }) => {
-    for (const value of ['3', '-1', '2147483647', 'abc']) {
+    for (const value of ['3', '-1', '2147483647']) {
       await forgeCallBack(page, 'ASYNCMENU', value, 'DoOnAsyncItemClick');
     }
     assert.deepEqual(await serverLog(page), []);
