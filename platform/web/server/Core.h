@@ -185,15 +185,20 @@ using TRequest = bhttp::request<bhttp::string_body, TFields>;
 // still sees every field for framing and limits.
 class TRequestParser : public bhttp::basic_parser<true> {
  public:
-  TRequestParser(std::string&& Body, TArenaAllocator<char> Allocator)
+  // KeepOrigin: also the fields that tell where a request comes from
+  // (Origin, Sec-Fetch-Site), read only to check the allowed hosts.
+  TRequestParser(std::string&& Body, TArenaAllocator<char> Allocator, bool KeepOrigin = false)
       : FMessage(std::piecewise_construct, std::make_tuple(std::move(Body)), std::make_tuple(Allocator)),
-        FReader(FMessage.base(), FMessage.body()) {}
+        FReader(FMessage.base(), FMessage.body()),
+        FKeepOrigin(KeepOrigin) {}
   TRequest& get() { return FMessage; }
 
  private:
   // A field the server comes to read must be listed here, or it reads empty.
-  static bool Kept(bhttp::field Name, std::string_view NameText) {
+  bool Kept(bhttp::field Name, std::string_view NameText) const {
     switch (Name) {
+      case bhttp::field::origin:
+        return FKeepOrigin;
       case bhttp::field::host:
       case bhttp::field::connection:
       case bhttp::field::content_length:
@@ -205,7 +210,8 @@ class TRequestParser : public bhttp::basic_parser<true> {
       case bhttp::field::if_none_match:
         return true;
       case bhttp::field::unknown:
-        return beast::iequals(NameText, "X-Forwarded-Proto");
+        return beast::iequals(NameText, "X-Forwarded-Proto") ||
+               (FKeepOrigin && beast::iequals(NameText, "Sec-Fetch-Site"));
       default:
         return false;
     }
@@ -240,6 +246,7 @@ class TRequestParser : public bhttp::basic_parser<true> {
 
   TRequest FMessage;
   bhttp::string_body::reader FReader;
+  bool FKeepOrigin;
 };
 
 // An answer other than a file's, written out by hand: the status line, the

@@ -70,6 +70,12 @@ void TConnection::Handle() {
   if (Target.empty() || Target.front() != '/') return SendError(400, "bad request target");
   std::string_view Path = Target.substr(0, Target.find('?'));
   auto Method = Req.method();
+  if (const auto& Allowed = FServer.Settings.AllowedHosts; !Allowed.empty()) {
+    if (!httputil::HostAllowed(Req[bhttp::field::host], Allowed)) return SendText(421, "unknown host");
+    if (Method == bhttp::verb::post &&
+        httputil::FromAnotherOrigin(Req[bhttp::field::origin], Req["Sec-Fetch-Site"], Req[bhttp::field::host]))
+      return SendText(403, "cross-origin request");
+  }
 
   if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) {
     if (Method != bhttp::verb::post) {
