@@ -261,16 +261,17 @@ std::string TDesignSession::NewName(const TClass& C) const {
 void TDesignSession::Add(const std::string& ClassName, int X, int Y, const std::string& Into) {
   const TClass* C = FindPaletteClass(ClassName);
   if (!C) throw Exception(ClassName + " is not on the palette");
-  TIWContainer* Parent = FForm.get();
+  TIWContainer* Parent = nullptr;
+  std::string Why;
   if (!Into.empty()) {
-    // A tool used on the selected control: into it, or not at all.
+    // A tool used on the selected control: into it, when it holds controls.
     TIWBaseControl* Selected = Control(Into);
     Parent = dynamic_cast<TIWContainer*>(Selected);
-    if (!Parent)
-      throw Exception(Selected->Name() + " (" + Selected->ClassName() + ") holds no other controls: drop " +
-                      C->Name() + " on the form or into a region");
-  } else {
+    if (!Parent) Why = Selected->Name() + " (" + Selected->ClassName() + ") holds no other controls, so ";
+  }
+  if (!Parent) {
     // Dropped into the container under the point, at the point.
+    Parent = FForm.get();
     for (TIWBaseControl* P = DesignControlAt(*FForm, TPoint{X, Y}); P; P = P->Parent()) {
       if (auto* Container = dynamic_cast<TIWContainer*>(P); Container && Container != FForm.get()) {
         Parent = Container;
@@ -292,7 +293,8 @@ void TDesignSession::Add(const std::string& ClassName, int X, int Y, const std::
     GiveDropSize(*Ctl);
   }
   FSelected = Component->Name();
-  FStatus = "Added " + FSelected + (Parent == FForm.get() ? std::string() : " to " + Parent->Name());
+  FStatus = Why.empty() ? "Added " + FSelected + (Parent == FForm.get() ? std::string() : " to " + Parent->Name())
+                        : Why + FSelected + " went onto " + Parent->Name();
 }
 
 void TDesignSession::AddPageStyle() {

@@ -36,7 +36,8 @@ class TDesignSession {
 
   // Runs one command and returns the designer's state:
   //   {"op": "add", "class", "x", "y", "into"?}    drop a palette class at a
-  //        form point, into the container under it or the one named
+  //        form point, into the container named (the selected control) or,
+  //        when that holds no controls (the status says so), the one under it
   //   {"op": "select", "name"} or {"op": "select", "x", "y"}
   //   {"op": "move", "name", "left", "top"}          form coordinates
   //   {"op": "resize", "name", "width", "height"}

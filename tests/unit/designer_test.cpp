@@ -252,10 +252,12 @@ TEST_F(DesignSessionTest, APaletteToolOnTheSelectedControlDropsIntoItOrSaysWhyNo
   const std::string Inside = Add("TPEXIPhoneButton", 60, 90, Region);
   EXPECT_EQ(Component<TIWBaseControl>(Inside).Parent(), Session->Form().FindComponent(Region));
   EXPECT_EQ(Component<TIWBaseControl>(Inside).Left(), 40);
-  const std::string Before = FormFile();
-  const json S = Run({{"op", "add"}, {"class", "TPEXIPhoneOnOffButton"}, {"x", 65}, {"y", 95}, {"into", Inside}});
-  EXPECT_NE(S["error"].get<std::string>().find("holds no other controls"), std::string::npos) << S["error"];
-  EXPECT_EQ(FormFile(), Before);
+  // A button holds nothing: the switch goes where the point is, and the user is told.
+  const json S = Ok({{"op", "add"}, {"class", "TPEXIPhoneOnOffButton"}, {"x", 65}, {"y", 95}, {"into", Inside}});
+  EXPECT_EQ(S["status"], Inside + " (TPEXIPhoneButton) holds no other controls, so " + S["selected"]["name"].get<std::string>() +
+                             " went onto " + Region);
+  EXPECT_EQ(Component<TIWBaseControl>(S["selected"]["name"]).Parent(), Session->Form().FindComponent(Region));
+  EXPECT_NE(Run({{"op", "add"}, {"class", "TPEXIPhoneOnOffButton"}, {"x", 0}, {"y", 0}, {"into", "Nobody"}})["error"], "");
 }
 
 // ---------------------------------------------------------------------------
