@@ -195,10 +195,8 @@ class TRequestParser : public bhttp::basic_parser<true> {
 
  private:
   // A field the server comes to read must be listed here, or it reads empty.
-  bool Kept(bhttp::field Name, std::string_view NameText) const {
+  static bool Kept(bhttp::field Name, std::string_view NameText) {
     switch (Name) {
-      case bhttp::field::origin:
-        return FKeepOrigin;
       case bhttp::field::host:
       case bhttp::field::connection:
       case bhttp::field::content_length:
@@ -210,11 +208,14 @@ class TRequestParser : public bhttp::basic_parser<true> {
       case bhttp::field::if_none_match:
         return true;
       case bhttp::field::unknown:
-        return beast::iequals(NameText, "X-Forwarded-Proto") ||
-               (FKeepOrigin && beast::iequals(NameText, "Sec-Fetch-Site"));
+        return beast::iequals(NameText, "X-Forwarded-Proto");
       default:
         return false;
     }
+  }
+  static bool KeptForOrigin(bhttp::field Name, std::string_view NameText) {
+    return Name == bhttp::field::origin ||
+           (Name == bhttp::field::unknown && beast::iequals(NameText, "Sec-Fetch-Site"));
   }
 
   void on_request_impl(bhttp::verb Method, std::string_view MethodText, std::string_view Target, int Version,
@@ -229,7 +230,8 @@ class TRequestParser : public bhttp::basic_parser<true> {
   void on_response_impl(int, std::string_view, int, beast::error_code&) override {}
   void on_field_impl(bhttp::field Name, std::string_view NameText, std::string_view Value,
                      beast::error_code&) override {
-    if (Kept(Name, NameText)) FMessage.insert(Name, NameText, Value);
+    if (Kept(Name, NameText) || (FKeepOrigin && KeptForOrigin(Name, NameText)))
+      FMessage.insert(Name, NameText, Value);
   }
   void on_header_impl(beast::error_code& Ec) override { Ec = {}; }
   void on_body_init_impl(const boost::optional<std::uint64_t>& Length, beast::error_code& Ec) override {
@@ -442,6 +444,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   unsigned FramingError(std::string_view& Text);
   bool WorthItsBody();
   bool IsFormContent();
+  // With allowed hosts: 421 for a request to another host, 403 for a post
+  // from another origin, 0 for one to take.
+  unsigned RefusedOrigin();
   void OnBody(beast::error_code Ec);
   void OnReadError(beast::error_code Ec);
   void Handle();
