@@ -8,42 +8,20 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  collectConsoleErrors, designBinary, idle, launchBrowser, screenshot, showcaseBinary, startServer,
+  designBinary, designerState, editProperty, idle, launchBrowser, screenshot, showcaseBinary, startServer,
+  withDesigner,
 } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function withDesigner(file, fn) {
-  const server = await startServer({ binary: designBinary(), leading: ['serve', file] });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
-  try {
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
-    await fn(page);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await server.stop();
-  }
-}
-
-const state = (page) => page.evaluate(() => tkDesigner.state());
-
-// Fills an inspector field and leaves it, as a person does.
-async function edit(page, path, value) {
-  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
-  await field.fill(value);
-  await field.press('Enter');
-  await idle(page);
-}
+const state = designerState;
+const edit = editProperty;
 
 test('a button from the palette, edited, dragged and saved, is served with its caption and color', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     const tools = await page.locator('.tkd-tool').evaluateAll((els) => els.map((e) => e.title));
     assert.equal(tools[0], 'TPEXIPhoneButton');
 
@@ -101,7 +79,7 @@ test('a button from the palette, edited, dragged and saved, is served with its c
 
 test('a value the property refuses shows its error and changes nothing; undo takes back the last change', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     await page.locator('.tkd-tool[data-class="TPEXIPhoneOnOffButton"]').click();
     const surface = await page.locator('.tkd-surface').boundingBox();
     await page.mouse.click(surface.x + 30, surface.y + 200);
@@ -171,7 +149,7 @@ test('the outline reaches components the form does not show; "..." only where a 
       { class: 'TPEXIPhoneButton', name: 'Away', properties: { Left: -400, Parent: 'Page' } },
     ],
   }));
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     // No page style in this file: the designer says what that costs.
     assert.match(await page.locator('.tkd-warnings').textContent(), /980 px/);
     assert.equal(await page.locator('.tkd-node[data-name="Where"] .note').textContent(), 'no size');
@@ -201,7 +179,7 @@ test('the outline reaches components the form does not show; "..." only where a 
 
 test('a tool on the selected region drops into it; Save asks before replacing a file changed on disk', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     await page.locator('.tkd-tool[data-class="TPEXIPhoneRegion"]').click();
     const surface = await page.locator('.tkd-surface').boundingBox();
     await page.mouse.click(surface.x + 20, surface.y + 200);

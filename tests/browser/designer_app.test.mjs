@@ -8,25 +8,17 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  collectConsoleErrors, designBinary, idle, launchBrowser, screenshot, startServer, withPhone,
+  designBinary, designerState, editProperty, idle, launchBrowser, screenshot, startServer, withDesigner, withPhone,
 } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-const state = (page) => page.evaluate(() => tkDesigner.state());
+const state = designerState;
 
 async function edit(page, path, value) {
-  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
-  if (await field.evaluate((e) => e.tagName === 'SELECT')) {
-    await field.selectOption(value);
-  } else {
-    await field.fill(value);
-    await field.press('Enter');
-  }
-  await idle(page);
-  const s = await state(page);
+  const s = await editProperty(page, path, value);
   assert.equal(s.error, '', `${path} = ${value}`);
   return s;
 }
@@ -48,15 +40,8 @@ async function addItem(page, collection) {
 
 test('a settings page designed in one session is served by run, shown on a phone, and its taps reach the server', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-app-')), 'settings.json');
-  const designer = await startServer({ binary: designBinary(), leading: ['serve', file] });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
   let list, menu, header;
-  try {
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(designer.url);
-    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
-
+  await withDesigner(browser, file, async (page) => {
     // A new form starts with its page style, found in the outline.
     let s = await state(page);
     assert.deepEqual(s.warnings, []);
@@ -110,11 +95,7 @@ test('a settings page designed in one session is served by run, shown on a phone
     s = await state(page);
     assert.match(s.status, /^Saved /);
     assert.equal(s.modified, false);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await designer.stop();
-  }
+  });
 
   const saved = JSON.parse(readFileSync(file, 'utf8'));
   assert.deepEqual(saved.components.map((c) => c.class),

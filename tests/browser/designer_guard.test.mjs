@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { chromiumPath, collectConsoleErrors, designBinary, idle, startServer } from './harness.mjs';
+import { chromiumPath, designBinary, idle, startServer, withDesigner } from './harness.mjs';
 
 const freshFile = () => join(mkdtempSync(join(tmpdir(), 'tapkit-guard-')), 'form.json');
 
@@ -76,13 +76,7 @@ test('a page under a foreign host name gets nothing, and a post from another ori
 });
 
 test('a session lives past the session timeout while its page is open', async () => {
-  const server = await startServer({ binary: designBinary(), leading: ['serve', freshFile()], args: ['--session-timeout', '1'] });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
-  try {
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
+  await withDesigner(browser, freshFile(), async (page) => {
     await page.locator('.tkd-tool[data-class="TPEXIPhoneButton"]').click();
     const surface = await page.locator('.tkd-surface').boundingBox();
     await page.mouse.click(surface.x + 40, surface.y + 100);
@@ -101,11 +95,7 @@ test('a session lives past the session timeout while its page is open', async ()
     assert.equal(s.error, '');
     assert.equal(s.selected.name, name);
     assert.equal(s.props.find((r) => r.path === 'Caption').value, 'Still here');
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await server.stop();
-  }
+  }, { args: ['--session-timeout', '1'] });
 });
 
 test('serve refuses at start a form file it cannot open, saying why', () => {
