@@ -5,14 +5,17 @@
 //   tapkit-design serve [FORM.json] [server options]
 //                                            the designer in the browser
 //   tapkit-design run FORM.json [server options]
-//                                            the form file served as a page
+//                                            the form file served as a page;
+//                                            prints each event a tap sends
 //   tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]
 //                                            the color dialog, scripted
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "DesignSession.h"
 #include "DialogHost.h"
+#include "EventLog.h"
 #include "DesignerPage.h"
 #include "base/IWQVOiPhoneReg.h"
 #include "gfx/Bitmap.h"
@@ -86,6 +89,7 @@ int Draw(const std::vector<std::string>& Args) {
   Form.SetBounds(0, 0, 390, 844);
   Form.SetDesigning(true);
   ReadComponentsFromJSON(Form, tapkit::ReadFileText(Args[0]));
+  CheckDesignForm(Form);
   PaintDesignForm(Form)->SaveToPNG(Args[1]);
   return 0;
 }
@@ -171,7 +175,24 @@ int Serve(std::vector<std::string> Args, bool Design) {
   std::vector<char*> Argv{const_cast<char*>("tapkit-design")};
   for (std::string& A : Args) Argv.push_back(A.data());
   TIWServer Server(static_cast<int>(Argv.size()), Argv.data());
+  const bool Serving = Server.OptionError().empty() && !Server.HelpRequested();
   if (Design) {
+    // A file the designer cannot open is an error at start, as for run.
+    if (Serving) {
+      const design::TDesignSession Probe(File);
+      if (!Probe.LoadError().empty()) {
+        std::cerr << "tapkit-design: cannot open " << File << ": " << Probe.LoadError() << "\n";
+        return 1;
+      }
+    }
+    // Only the designer's own pages drive it: a foreign site's page whose
+    // host name was pointed at this address gets nothing, and neither does
+    // a post from another origin. --allowed-host names more.
+    TIWServerSettings& Settings = Server.Settings();
+    const std::string& Host = Settings.Host;
+    if (Host != "0.0.0.0" && Host != "::" && Host != "[::]") Settings.AllowedHosts.push_back(Host);
+    for (const char* Loopback : {"localhost", "127.0.0.1", "::1"}) Settings.AllowedHosts.push_back(Loopback);
+    design::SetSessionTimeout(Settings.SessionTimeout);
     design::SetDesignFile(File);
     Server.SetMainForm<design::TDesignerForm>();
   } else {
@@ -185,6 +206,15 @@ int Serve(std::vector<std::string> Args, bool Design) {
     Server.SetFormFactory([Json](TIWApplication& App) -> TIWAppForm* {
       auto* Form = new TIWAppForm(&App);
       ReadComponentsFromJSON(*Form, Json);
+      // What a tap on the page sent, one line each, as it arrives.
+      design::LogEvents(*Form, [](std::string Event) {
+        // A place name comes from the browser: no control codes reach the terminal.
+        for (char& C : Event)
+          if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = '?';
+        static std::mutex Lock;
+        const std::lock_guard<std::mutex> Hold(Lock);
+        std::cout << "event " << Event << std::endl;
+      });
       return Form;
     });
   }

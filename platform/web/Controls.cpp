@@ -163,6 +163,13 @@ void TIWBaseControl::SetZIndex(int Value) {
 void TIWBaseControl::SetParent(TIWContainer* AParent) {
   if (AParent == FParent) return;
   if (AParent == this) throw EInvalidCast("A control cannot be its own parent");
+  // A parent inside the control would close a loop that every walk up the
+  // tree (positions, the form, painting) follows for good.
+  for (const TIWBaseControl* P = AParent; P; P = P->Parent()) {
+    if (P != this) continue;
+    const auto Label = [](const TComponent& C) { return C.Name().empty() ? C.ClassName() : C.Name(); };
+    throw EInvalidCast(Label(*this) + " cannot be placed in " + Label(*AParent) + ", which is inside it");
+  }
   if (FParent) FParent->RemoveControl(this);
   FParent = AParent;
   if (FParent) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Application.h"
 
@@ -39,6 +40,13 @@ struct TIWServerSettings {
   // in front of several processes sends each session to the one holding
   // it; empty: plain keys. Letters, digits, '-' and '_', at most 32.
   std::string Instance;
+  // Host names this server answers to (the Host field without its port,
+  // compared case-insensitively). When set, a request for any other host
+  // is refused (421), so that a page of a foreign site whose name was
+  // pointed at this address (DNS rebinding) can neither read nor drive
+  // it, and so is a post whose Origin or Sec-Fetch-Site shows it made by a
+  // page of another origin (403). Empty: no check.
+  std::vector<std::string> AllowedHosts;
 };
 
 // Routes: GET / (the page; creates the session, HEAD does not), POST
@@ -54,7 +62,8 @@ class TIWServer {
   TIWServer();
   // Reads --host, --port, --threads, --static, --session-timeout and
   // --provisional-timeout (seconds), --max-sessions, --instance,
-  // --secure-cookie, --trust-forwarded-proto and --help (also as
+  // --allowed-host (once per name), --secure-cookie,
+  // --trust-forwarded-proto and --help (also as
   // --name=value). A bad option does not raise: Run then
   // prints the reason and the usage to stderr and returns 2, and Start
   // raises Exception with the reason, so that a main needs no handler.

@@ -4,46 +4,24 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  collectConsoleErrors, designBinary, idle, launchBrowser, screenshot, showcaseBinary, startServer,
+  designBinary, designerState, editProperty, idle, launchBrowser, screenshot, showcaseBinary, startServer,
+  withDesigner,
 } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function withDesigner(file, fn) {
-  const server = await startServer({ binary: designBinary(), leading: ['serve', file] });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
-  try {
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
-    await fn(page);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await server.stop();
-  }
-}
-
-const state = (page) => page.evaluate(() => tkDesigner.state());
-
-// Fills an inspector field and leaves it, as a person does.
-async function edit(page, path, value) {
-  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
-  await field.fill(value);
-  await field.press('Enter');
-  await idle(page);
-}
+const state = designerState;
+const edit = editProperty;
 
 test('a button from the palette, edited, dragged and saved, is served with its caption and color', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     const tools = await page.locator('.tkd-tool').evaluateAll((els) => els.map((e) => e.title));
     assert.equal(tools[0], 'TPEXIPhoneButton');
 
@@ -101,19 +79,22 @@ test('a button from the palette, edited, dragged and saved, is served with its c
 
 test('a value the property refuses shows its error and changes nothing; undo takes back the last change', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     await page.locator('.tkd-tool[data-class="TPEXIPhoneOnOffButton"]').click();
     const surface = await page.locator('.tkd-surface').boundingBox();
     await page.mouse.click(surface.x + 30, surface.y + 200);
     await idle(page);
     const before = await state(page);
 
-    await edit(page, 'Width', 'wide');
-    const refused = await state(page);
-    assert.match(refused.error, /wide/);
-    assert.equal(await page.locator('.tkd-msg.tkd-error').count(), 1);
-    assert.deepEqual(refused.props, before.props);
-    assert.equal(refused.image, before.image);
+    for (const [path, value, reason] of [['Width', 'wide', /wide/], ['Width', '40000', /more than the designer draws/],
+      ['Height', '-3', /negative/], ['OnFont.Size', '-1', /negative/]]) {
+      await edit(page, path, value);
+      const refused = await state(page);
+      assert.match(refused.error, reason);
+      assert.equal(await page.locator('.tkd-msg.tkd-error').count(), 1);
+      assert.deepEqual(refused.props, before.props);
+      assert.equal(refused.image, before.image);
+    }
 
     // A control the designer creates gets the defaults only a drop gives;
     // one read from a file keeps what the file says.
@@ -158,4 +139,78 @@ test('the showcase written to a form file and read back serves the same page, by
   const read = await page(['--form-file', file]);
   assert.ok(built.includes('ASYNCBUTTON'));
   assert.equal(read, built);
+});
+
+test('the outline reaches components the form does not show; "..." only where a dialog opens', async () => {
+  const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
+  writeFileSync(file, JSON.stringify({
+    class: 'TIWAppForm', name: 'Page', components: [
+      { class: 'TPEXIPhoneGeolocation', name: 'Where', properties: { Parent: 'Page' } },
+      { class: 'TPEXIPhoneButton', name: 'Away', properties: { Left: -400, Parent: 'Page' } },
+    ],
+  }));
+  await withDesigner(browser, file, async (page) => {
+    // No page style in this file: the designer says what that costs.
+    assert.match(await page.locator('.tkd-warnings').textContent(), /980 px/);
+    assert.equal(await page.locator('.tkd-node[data-name="Where"] .note').textContent(), 'no size');
+    assert.equal(await page.locator('.tkd-node[data-name="Away"] .note').textContent(), 'off the form');
+    await page.locator('.tkd-node[data-name="Where"]').click();
+    await idle(page);
+    assert.equal((await state(page)).selected.name, 'Where');
+    await page.keyboard.press('Delete');
+    await idle(page);
+    assert.deepEqual((await state(page)).components, ['Away']);
+
+    await page.locator('.tkd-node[data-name="Away"]').click();
+    await idle(page);
+    await edit(page, 'Name', 'Back');
+    assert.equal((await state(page)).selected.name, 'Back');
+    await edit(page, 'Name', '9 lives');
+    assert.match((await state(page)).error, /not a valid component name/);
+    assert.equal(await page.locator('.tkd-more[data-more="Font.Color"]').count(), 0);
+    await page.locator('.tkd-more[data-more="Appearance.BGColor"]').click();
+    await idle(page);
+    assert.equal((await state(page)).dialog.caption, 'TIWColor Editor');
+    await page.keyboard.press('Escape');
+    await idle(page);
+    assert.equal((await state(page)).dialog, null);
+  });
+});
+
+test('a tool on the selected region drops into it; Save asks before replacing a file changed on disk', async () => {
+  const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
+  await withDesigner(browser, file, async (page) => {
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneRegion"]').click();
+    const surface = await page.locator('.tkd-surface').boundingBox();
+    await page.mouse.click(surface.x + 20, surface.y + 200);
+    await idle(page);
+    const region = (await state(page)).selected.name;
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneButton"]').click();
+    await page.mouse.click(surface.x + 60, surface.y + 260);
+    await idle(page);
+    let s = await state(page);
+    assert.equal(s.props.find((r) => r.path === 'Parent').value, region);
+    assert.deepEqual([s.selected.left, s.selected.top], [60, 260]);
+    await page.locator('.tkd-save').click();
+    await idle(page);
+
+    // Someone else's change lands in the file; this designer's Save stops.
+    const theirs = JSON.parse(readFileSync(file, 'utf8'));
+    theirs.properties.Title = 'Theirs';
+    const onDisk = JSON.stringify(theirs, null, 2);
+    writeFileSync(file, onDisk);
+    await edit(page, 'Caption', 'Mine');
+    await page.locator('.tkd-save').click();
+    await idle(page);
+    s = await state(page);
+    assert.match(s.error, /changed on disk/);
+    assert.ok(await page.locator('.tkd-conflict.shown').isVisible());
+    assert.equal(readFileSync(file, 'utf8'), onDisk);
+    await page.locator('.tkd-overwrite').click();
+    await idle(page);
+    s = await state(page);
+    assert.match(s.status, /^Saved /);
+    assert.ok(!(await page.locator('.tkd-conflict.shown').isVisible()));
+    assert.ok(readFileSync(file, 'utf8').includes('"Mine"'));
+  });
 });

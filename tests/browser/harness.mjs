@@ -267,3 +267,39 @@ export async function turnToPage(page, region, { maxTurns = 30 } = {}) {
   }
   assert.ok(await visible(page, region), `${region} not reached`);
 }
+
+// The browser designer (tapkit-design serve FILE, with args after it) in a
+// desktop-sized page: fn gets the page once the designer shows, and the page
+// must log no errors.
+export async function withDesigner(browser, file, fn, { args = [] } = {}) {
+  const server = await startServer({ binary: designBinary(), leading: ['serve', file], args });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
+  try {
+    const page = await context.newPage();
+    const errors = collectConsoleErrors(page);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
+    await fn(page, server);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+}
+
+// What the designer shows, as its script holds it.
+export const designerState = (page) => page.evaluate(() => tkDesigner.state());
+
+// Sets an inspector row as a person does: picks from its list, or fills the
+// field and leaves it; resolves once the designer has answered.
+export async function editProperty(page, path, value) {
+  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
+  if (await field.evaluate((e) => e.tagName === 'SELECT')) {
+    await field.selectOption(value);
+  } else {
+    await field.fill(value);
+    await field.press('Enter');
+  }
+  await idle(page);
+  return designerState(page);
+}

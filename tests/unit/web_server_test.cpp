@@ -471,7 +471,7 @@ TEST(ServerCommandLine, RefusesBadOptions) {
       {"--secure-cookie=yes"}, {"--provisional-timeout", "0"},
       // The name goes into a cookie value and a proxy's pattern.
       {"--instance", ""}, {"--instance", "a.b"}, {"--instance", "a;b"}, {"--instance", std::string(33, 'a')},
-      {"--trust-forwarded-proto=1"},
+      {"--trust-forwarded-proto=1"}, {"--allowed-host", ""}, {"--allowed-host", "a.example/x"},
   };
   for (auto Args : Bad) {
     Args.insert(Args.begin(), "prog");
@@ -489,7 +489,7 @@ TEST(ServerCommandLine, RefusesBadOptions) {
 
 TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
   std::vector<std::string> Args{"prog", "--secure-cookie", "--provisional-timeout=7", "--instance", "web-2_b",
-                                "--trust-forwarded-proto"};
+                                "--trust-forwarded-proto", "--allowed-host", "a.example", "--allowed-host=::1"};
   std::vector<char*> P;
   TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
   EXPECT_TRUE(S.OptionError().empty()) << S.OptionError();
@@ -497,6 +497,7 @@ TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
   EXPECT_EQ(S.Settings().ProvisionalTimeout, 7s);
   EXPECT_EQ(S.Settings().Instance, "web-2_b");
   EXPECT_TRUE(S.Settings().TrustForwardedProto);
+  EXPECT_EQ(S.Settings().AllowedHosts, (std::vector<std::string>{"a.example", "::1"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -828,6 +829,56 @@ TEST_F(ServerTest, PostsAreRefusedWithoutSessionOrToken) {
   }
   std::lock_guard G(Seen().Lock);
   EXPECT_TRUE(Seen().Params.empty());
+}
+
+// A page of a foreign site whose name was pointed at this address, and a
+// post from a page of another origin, get nothing once hosts are named.
+TEST_F(ServerTest, AllowedHostsRefuseOtherHostsAndCrossOriginPosts) {
+  Server.Settings().AllowedHosts = {"127.0.0.1", "localhost", "::1"};
+  Start();
+  const std::string Port_ = std::to_string(Port);
+  const auto Page = [&](const std::string& Host) {
+    TClient C(Port);
+    return C.Request("GET / HTTP/1.1\r\nHost: " + Host + "\r\n\r\n");
+  };
+  EXPECT_EQ(Page("127.0.0.1:" + Port_).Status, 200);
+  EXPECT_EQ(Page("LOCALHOST:" + Port_).Status, 200);
+  EXPECT_EQ(Page("[::1]:" + Port_).Status, 200);
+  const std::vector<std::string> Foreign = {"attacker.example:" + Port_, "attacker.example",
+                                           "127.0.0.1.attacker.example", "[::1", "", "::1:" + Port_};
+  for (const std::string& Host : Foreign) {
+    TReply R = Page(Host);
+    EXPECT_EQ(R.Status, 421) << Host;
+    EXPECT_EQ(R.Body.find("IW_Token"), std::string::npos) << Host;
+  }
+
+  TPage P = OpenPage();
+  const std::string Body = "IW_CallBack=Test.Echo&IW_Token=" + P.Token + "&Note=x";
+  const auto Post = [&](const std::string& Extra) {
+    TClient C(Port);
+    return C.Request("POST /$/callback HTTP/1.1\r\nHost: 127.0.0.1:" + Port_ + "\r\n" + P.Cookie + Extra +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(Body.size()) + "\r\n\r\n" + Body);
+  };
+  struct TCase {
+    std::string Extra;
+    int Status;
+  } Cases[] = {
+      {"", 200},  // no browser's fields: the token alone decides
+      {"Origin: http://127.0.0.1:" + Port_ + "\r\nSec-Fetch-Site: same-origin\r\n", 200},
+      {"Origin: http://attacker.example\r\n", 403},
+      {"Origin: http://127.0.0.1:1\r\n", 403},
+      {"Origin: null\r\n", 403},
+      {"Sec-Fetch-Site: cross-site\r\n", 403},
+      {"Sec-Fetch-Site: same-site\r\n", 403},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(Post(C.Extra).Status, C.Status) << C.Extra;
+}
+
+TEST_F(ServerTest, AnyHostIsServedWhenNoneIsNamed) {
+  Start();
+  TClient C(Port);
+  EXPECT_EQ(C.Request("GET / HTTP/1.1\r\nHost: attacker.example\r\n\r\n").Status, 200);
 }
 
 TEST_F(ServerTest, SubmitRedirectsToThePage) {

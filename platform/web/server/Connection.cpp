@@ -25,7 +25,8 @@ void TConnection::ReadRequest() {
   FRequestBody.clear();
   FParser.reset();
   FRequestArena.Reset();
-  FParser.emplace(std::move(FRequestBody), TArenaAllocator<char>(FRequestArena));
+  FParser.emplace(std::move(FRequestBody), TArenaAllocator<char>(FRequestArena),
+                  !FServer.Settings.AllowedHosts.empty());
   FParser->header_limit(static_cast<std::uint32_t>(std::min<size_t>(FServer.Settings.MaxHeaderBytes, UINT32_MAX)));
   FParser->body_limit(FServer.Settings.MaxBodyBytes);
   // It covers the body as well.

@@ -185,9 +185,12 @@ using TRequest = bhttp::request<bhttp::string_body, TFields>;
 // still sees every field for framing and limits.
 class TRequestParser : public bhttp::basic_parser<true> {
  public:
-  TRequestParser(std::string&& Body, TArenaAllocator<char> Allocator)
+  // KeepOrigin: also the fields that tell where a request comes from
+  // (Origin, Sec-Fetch-Site), read only to check the allowed hosts.
+  TRequestParser(std::string&& Body, TArenaAllocator<char> Allocator, bool KeepOrigin = false)
       : FMessage(std::piecewise_construct, std::make_tuple(std::move(Body)), std::make_tuple(Allocator)),
-        FReader(FMessage.base(), FMessage.body()) {}
+        FReader(FMessage.base(), FMessage.body()),
+        FKeepOrigin(KeepOrigin) {}
   TRequest& get() { return FMessage; }
 
  private:
@@ -210,6 +213,10 @@ class TRequestParser : public bhttp::basic_parser<true> {
         return false;
     }
   }
+  static bool KeptForOrigin(bhttp::field Name, std::string_view NameText) {
+    return Name == bhttp::field::origin ||
+           (Name == bhttp::field::unknown && beast::iequals(NameText, "Sec-Fetch-Site"));
+  }
 
   void on_request_impl(bhttp::verb Method, std::string_view MethodText, std::string_view Target, int Version,
                        beast::error_code&) override {
@@ -223,7 +230,8 @@ class TRequestParser : public bhttp::basic_parser<true> {
   void on_response_impl(int, std::string_view, int, beast::error_code&) override {}
   void on_field_impl(bhttp::field Name, std::string_view NameText, std::string_view Value,
                      beast::error_code&) override {
-    if (Kept(Name, NameText)) FMessage.insert(Name, NameText, Value);
+    if (Kept(Name, NameText) || (FKeepOrigin && KeptForOrigin(Name, NameText)))
+      FMessage.insert(Name, NameText, Value);
   }
   void on_header_impl(beast::error_code& Ec) override { Ec = {}; }
   void on_body_init_impl(const boost::optional<std::uint64_t>& Length, beast::error_code& Ec) override {
@@ -240,6 +248,7 @@ class TRequestParser : public bhttp::basic_parser<true> {
 
   TRequest FMessage;
   bhttp::string_body::reader FReader;
+  bool FKeepOrigin;
 };
 
 // An answer other than a file's, written out by hand: the status line, the
@@ -435,6 +444,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   unsigned FramingError(std::string_view& Text);
   bool WorthItsBody();
   bool IsFormContent();
+  // With allowed hosts: 421 for a request to another host, 403 for a post
+  // from another origin, 0 for one to take.
+  unsigned RefusedOrigin();
   void OnBody(beast::error_code Ec);
   void OnReadError(beast::error_code Ec);
   void Handle();

@@ -70,6 +70,11 @@ void TIWServer::ReadOptions(int argc, char** argv) {
       if (!IsInstanceName(Instance))
         throw Exception("--instance: expected up to 32 letters, digits, '-' or '_', got \"" + std::string(Instance) + "\"");
       FSettings.Instance = Instance;
+    } else if (Name == "--allowed-host") {
+      std::string_view Host = Next();
+      if (Host.empty() || Host.find_first_of(" /@") != std::string_view::npos)
+        throw Exception("--allowed-host: expected a host name, got \"" + std::string(Host) + "\"");
+      FSettings.AllowedHosts.emplace_back(Host);
     } else if (Name == "--secure-cookie" && !Inline) {
       FSettings.SecureCookie = true;
     } else if (Name == "--trust-forwarded-proto" && !Inline) {
@@ -106,6 +111,8 @@ std::string TIWServer::Usage(std::string_view Program) {
          ")\n"
          "  --instance NAME        prefix this process's session cookies with NAME.\n"
          "                         (for a proxy that keeps sessions on their process)\n"
+         "  --allowed-host NAME    answer only requests for this host name (repeat for\n"
+         "                         more) and refuse posts from pages of other origins\n"
          "  --secure-cookie        send the session cookie over TLS only\n"
          "  --trust-forwarded-proto  take X-Forwarded-Proto from the proxy in front\n"
          "  --help                 show this text\n";

@@ -70,6 +70,10 @@ void TConnection::Handle() {
   if (Target.empty() || Target.front() != '/') return SendError(400, "bad request target");
   std::string_view Path = Target.substr(0, Target.find('?'));
   auto Method = Req.method();
+  if (!FServer.Settings.AllowedHosts.empty()) {
+    if (const unsigned Refused = RefusedOrigin())
+      return SendText(Refused, Refused == 421 ? "unknown host" : "cross-origin request");
+  }
 
   if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) {
     if (Method != bhttp::verb::post) {
@@ -96,6 +100,22 @@ void TConnection::Handle() {
   }
   if (!FServer.StaticRoot.empty()) return HandleStatic(Path);
   SendText(404, "not found");
+}
+
+unsigned TConnection::RefusedOrigin() {
+  auto& Req = Request();
+  // By find, not operator[]: more uses of that keep the compiler from
+  // inlining it where every request reads a field.
+  const auto Field = [&Req](auto Name) {
+    auto It = Req.find(Name);
+    return It == Req.end() ? std::string_view() : std::string_view(It->value());
+  };
+  const std::string_view Host = Field(bhttp::field::host);
+  if (!httputil::HostAllowed(Host, FServer.Settings.AllowedHosts)) return 421;
+  if (Req.method() == bhttp::verb::post &&
+      httputil::FromAnotherOrigin(Field(bhttp::field::origin), Field(std::string_view("Sec-Fetch-Site")), Host))
+    return 403;
+  return 0;
 }
 
 void TConnection::PrepareApplication(TIWApplication& App) {
