@@ -98,6 +98,15 @@ bool IsOnForm(const TIWBaseControl* Control, const TIWAppForm* Form) {
   return false;
 }
 
+// Whether a head line is a viewport meta tag (any case, either quotes).
+bool NamesViewportMeta(std::string_view Line) {
+  std::string Lower(Line);
+  for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  for (std::string_view Name : {"name=\"viewport\"", "name='viewport'", "name=viewport"})
+    if (Lower.find("<meta") != std::string::npos && Lower.find(Name) != std::string::npos) return true;
+  return false;
+}
+
 void AppendScriptTag(std::string& Out, std::string_view URL) {
   Out += "<script type=\"text/javascript\" src=\"";
   AppendHTMLAttribute(Out, URL);
@@ -259,8 +268,14 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
   Head += "<title>";
   Head += HTMLEncode(Form->Title());
   Head += "</title>\n";
+  bool NamesViewport = false;
   for (const std::string& Line : Form->ExtraHeader().Items()) {
     Head += Line;
+    Head += '\n';
+    NamesViewport = NamesViewport || NamesViewportMeta(Line);
+  }
+  if (Form->DefaultViewport() && !NamesViewport) {
+    Head += TIWAppForm::DefaultViewportLine;
     Head += '\n';
   }
   AppendScriptTag(Head, ClientScriptURL);
