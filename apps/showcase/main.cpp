@@ -121,19 +121,32 @@ void TShowcaseForm::Log(const std::string& Line) {
 
 }  // namespace showcase
 
-// Besides the server's options: --form-file FILE starts every session's form
-// from a form file (one the designer saved, say) read over the built one;
-// --save-form FILE writes the built form to FILE and exits.
+// The showcase's own options go before the server's in --help.
+std::string ShowcaseUsage(const char* Program) {
+  std::string Text = tapkit::TIWServer::Usage(Program);
+  const size_t Options = Text.find('\n') + 1;
+  Text.insert(Options,
+              "  --form-file FILE       start every session's form from FILE (a form file, one the\n"
+              "                         designer saved, say), read over the built one\n"
+              "  --save-form FILE       write the built form to FILE as a form file and exit\n");
+  return Text;
+}
+
 int main(int argc, char** argv) {
   try {
     std::string FormFile, SaveForm;
     std::vector<char*> ServerArgs{argv[0]};
     for (int I = 1; I < argc; ++I) {
       const std::string A = argv[I];
-      if ((A == "--form-file" || A == "--save-form") && I + 1 < argc)
+      if (A == "--form-file" || A == "--save-form") {
+        if (I + 1 >= argc) throw tapkit::Exception(A + " needs a file (see --help)");
         (A == "--form-file" ? FormFile : SaveForm) = argv[++I];
-      else
+      } else if (A == "--help" || A == "-h") {
+        std::cout << ShowcaseUsage(argv[0]);
+        return 0;
+      } else {
         ServerArgs.push_back(argv[I]);
+      }
     }
     if (!SaveForm.empty()) {
       tapkit::TIWApplication App("design", "design");
