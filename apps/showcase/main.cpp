@@ -54,7 +54,7 @@ TShowcaseForm::TShowcaseForm(TComponent* AOwner) : TIWAppForm(AOwner) {
   };
   FFooter->OnAsyncRightImageClick = [this](TObject*, TStringList&) { ShowPage((FCurrent + 1) % FPages.size()); };
 
-  FLog = AddLabel("Log", "", this, 0, 0, 0, 110, 13, 0);
+  FLog = AddLabel("Log", "", this, 0, 0, 0, LogLines * LogLineHeight + 2 * LogPadding, 13, 0);
   FLog->SetAlign(alBottom);
   FLog->SetRawText(true);
   FLog->SetBGColor(0xF4F1EE);
@@ -111,11 +111,18 @@ TPEXIPhoneButton* TShowcaseForm::AddButton(const std::string& Name, const std::s
   return B;
 }
 
+// The log keeps to its strip: as many lines as it has room for, each cut
+// at the strip's edge, so that it never covers the footer (whose arrows
+// would stop taking taps) however many events come.
 void TShowcaseForm::Log(const std::string& Line) {
   FLines.push_front(HTMLEncode(Line));
-  if (FLines.size() > 10) FLines.pop_back();
-  std::string Text = "<div style=\"padding:4px 10px;\">";
-  for (const std::string& L : FLines) Text += "<div class=\"logline\">" + L + "</div>";
+  if (FLines.size() > LogLines) FLines.pop_back();
+  std::string Text = "<div style=\"height:" + std::to_string(FLog->Height()) + "px;padding:" +
+                     std::to_string(LogPadding) + "px 10px;box-sizing:border-box;overflow:hidden;line-height:" +
+                     std::to_string(LogLineHeight) + "px;\">";
+  for (const std::string& L : FLines)
+    Text += "<div class=\"logline\" style=\"white-space:nowrap;overflow:hidden;text-overflow:ellipsis;\">" + L +
+            "</div>";
   FLog->SetCaption(Text + "</div>");
 }
 
