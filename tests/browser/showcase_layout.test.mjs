@@ -19,10 +19,23 @@ function faults(page) {
       .find((el) => getComputedStyle(el).visibility === 'visible');
     const logTop = document.getElementById('LOG').getBoundingClientRect().top;
     const found = [];
+    // What shows of an element: its box less what its containers clip away
+    // inside the window (a switch's sliding strip is wider than the switch).
+    // A container that reaches the window's edge clips at that edge, which
+    // is the fault looked for.
+    const shown = (el) => {
+      let { left, top, right, bottom } = el.getBoundingClientRect();
+      for (let p = el.parentElement; p && p !== region; p = p.parentElement) {
+        if (getComputedStyle(p).overflow === 'visible' || p.getBoundingClientRect().right > innerWidth - 1) continue;
+        const c = p.getBoundingClientRect();
+        [left, top, right, bottom] = [Math.max(left, c.left), Math.max(top, c.top), Math.min(right, c.right), Math.min(bottom, c.bottom)];
+      }
+      return { left, top, right, bottom };
+    };
     for (const el of region.querySelectorAll('*')) {
-      const box = el.getBoundingClientRect();
+      const box = shown(el);
       const style = getComputedStyle(el);
-      if (box.width === 0 || box.height === 0 || style.visibility !== 'visible') continue;
+      if (box.right <= box.left || box.bottom <= box.top || style.visibility !== 'visible') continue;
       if (box.right > innerWidth + 0.5) found.push(`${el.id || el.tagName} ends at x ${Math.round(box.right)}`);
       if (style.textOverflow === 'ellipsis' && el.scrollWidth > el.clientWidth + 1)
         found.push(`${el.id || el.tagName} cuts "${el.textContent.trim()}"`);
