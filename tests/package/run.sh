@@ -54,9 +54,10 @@ node "$2/phone.mjs" "$url"
 
 # The install carries the docs and the example, which is the README's program.
 prefix=$work/prefix
-for file in bin/tapkit-hello share/doc/tapkit/README.md share/doc/tapkit/guide.md \
-    share/doc/tapkit/controls/README.md share/doc/tapkit/controls/TPEXIPhoneList.md \
-    share/doc/tapkit/controls/img/TPEXIPhoneList.png share/doc/tapkit/examples/hello/CMakeLists.txt; do
+# The README's links (docs/...) hold in the installed copy too.
+for file in bin/tapkit-hello share/doc/tapkit/README.md share/doc/tapkit/docs/guide.md share/doc/tapkit/docs/hello.png \
+    share/doc/tapkit/docs/controls/README.md share/doc/tapkit/docs/controls/TPEXIPhoneList.md \
+    share/doc/tapkit/docs/controls/img/TPEXIPhoneList.png share/doc/tapkit/examples/hello/CMakeLists.txt; do
   [ -s "$prefix/$file" ] || { echo "the install has no $file"; exit 1; }
 done
 cmp -s "$work/app/main.cpp" "$prefix/share/doc/tapkit/examples/hello/main.cpp" ||
