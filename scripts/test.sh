@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 npm ci --no-audit --no-fund --loglevel=error
 build=${TAPKIT_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+# Tests and benchmarks on, also in a folder that scripts/showcase.sh made.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAPKIT_BUILD_TESTS=ON -DTAPKIT_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 

@@ -22,6 +22,7 @@
 #include "ide/DesignIntf.h"
 #include "ide/FormDesigner.h"
 #include "rtl/Streaming.h"
+#include "rtl/Version.h"
 #include "tapkitdesign.h"
 
 using namespace tapkit;
@@ -32,12 +33,14 @@ constexpr int ExitUsage = 2;
 
 void Usage(std::ostream& Out) {
   Out << "usage: tapkit-design palette [--png OUT.png]\n"
+
          "       tapkit-design draw FORM.json OUT.png\n"
          "       tapkit-design serve [FORM.json] [server options]\n"
          "       tapkit-design run FORM.json [server options]\n"
          "       tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]\n"
          "         EVENTS, in client pixels, applied in order:\n"
-         "           --click X,Y  --drag X1,Y1,X2,Y2  --key NAME  --type TEXT  --ok  --cancel\n";
+         "           --click X,Y  --drag X1,Y1,X2,Y2  --key NAME  --type TEXT  --ok  --cancel\n"
+         "       tapkit-design --help | --version\n";
 }
 
 int Palette(const std::vector<std::string>& Args) {
@@ -241,6 +244,10 @@ int main(int argc, char** argv) {
     if (Verb == "dialog") return Dialog(Args);
     if (Verb == "--help" || Verb == "help") {
       Usage(std::cout);
+      return 0;
+    }
+    if (Verb == "--version") {
+      std::cout << VersionLine(argv[0]) << "\n";
       return 0;
     }
     Usage(std::cerr);

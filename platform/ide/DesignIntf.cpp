@@ -22,10 +22,16 @@ std::string_view Trim(std::string_view S) {
   return S;
 }
 
+std::string ValueNames(const TPropInfo& P) {
+  std::string Names;
+  for (const std::string& N : P.Names) Names += (Names.empty() ? "" : ", ") + N;
+  return Names;
+}
+
 int64_t NameIndex(const TPropInfo& P, std::string_view Text) {
   for (size_t I = 0; I < P.Names.size(); ++I)
     if (SameText(P.Names[I], Text)) return static_cast<int64_t>(I);
-  throw EConvertError("\"" + std::string(Text) + "\" is no value of " + P.Name);
+  throw EConvertError("\"" + std::string(Text) + "\" is no value of " + P.Name + " (one of " + ValueNames(P) + ")");
 }
 
 // "[fsBold,fsItalic]", "fsBold,fsItalic", "[]" or a bit mask.
@@ -128,7 +134,7 @@ TPropValue PropValueFromText(const TPropInfo& P, std::string_view Text) {
       int Ordinal;
       if (TryStrToInt(S, Ordinal)) {
         if (Ordinal < 0 || static_cast<size_t>(Ordinal) >= P.Names.size())
-          throw EConvertError(S + " is out of range for " + P.Name);
+          throw EConvertError(S + " is out of range for " + P.Name + " (one of " + ValueNames(P) + ")");
         return static_cast<int64_t>(Ordinal);
       }
       return NameIndex(P, S);

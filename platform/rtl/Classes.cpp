@@ -306,6 +306,15 @@ const TClass* FindClass(std::string_view Name) {
   return It == R.Classes.end() ? nullptr : It->second;
 }
 
+std::vector<const TClass*> RegisteredClasses() {
+  TRegistry& R = Registry();
+  std::shared_lock G(R.Lock);
+  std::vector<const TClass*> All;
+  All.reserve(R.Classes.size());
+  for (const auto& [Name, C] : R.Classes) All.push_back(C);
+  return All;
+}
+
 TComponent* CreateComponent(std::string_view ClassName, TComponent* AOwner) {
   const TClass* C = FindClass(ClassName);
   if (!C || !C->Factory()) throw EConvertError("Class " + std::string(ClassName) + " not found");

@@ -375,6 +375,8 @@ class TComponent : public TPersistent {
 // registered name raises EConvertError "A class named X already exists".
 void RegisterClass(const TClass& C);
 const TClass* FindClass(std::string_view Name);
+// Every registered class, by name.
+std::vector<const TClass*> RegisteredClasses();
 // Raises EConvertError "Class X not found" for a name not registered (or
 // registered without a factory).
 TComponent* CreateComponent(std::string_view ClassName, TComponent* AOwner);

@@ -1,8 +1,14 @@
 #include "Application.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cctype>
+#include <exception>
+#include <typeinfo>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -35,11 +41,19 @@ TRequestResult Error(int Status, std::string Message) {
   return R;
 }
 
+// The page's event name as it may be shown: it comes from the page, so
+// only a plain name of it; empty otherwise.
+std::string_view PlainEventName(std::string_view Event) {
+  if (Event.empty() || Event.size() > 64) return {};
+  for (char C : Event)
+    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '.' && C != '-') return {};
+  return Event;
+}
+
 // A handler that fails is logged with where it failed and never with the
 // posted values (they are what a visitor typed): a reason that quotes one,
 // as a failed conversion does, shows "[posted]" in its place. Values of a
-// single byte stay, as masking them would garble the reason. The event
-// name comes from the page, so only a plain name of it is shown.
+// single byte stay, as masking them would garble the reason.
 void LogHandlerFailure(std::string_view Control, std::string_view What, std::string_view Event,
                        std::string Reason, const TFormFields& Fields) {
   for (const auto& [Name, Value] : Fields) {
@@ -49,12 +63,83 @@ void LogHandlerFailure(std::string_view Control, std::string_view What, std::str
     for (size_t At = Reason.find(Value); At != std::string::npos; At = Reason.find(Value, At + 8))
       Reason.replace(At, Value.size(), "[posted]");
   }
-  bool Plain = !Event.empty() && Event.size() <= 64;
-  for (char C : Event)
-    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '.' && C != '-') Plain = false;
+  const std::string_view Plain = PlainEventName(Event);
   std::cerr << "tapkit: handler failed: control " << (Control.empty() ? std::string_view("(none)") : Control)
-            << ", " << What << ", event " << (Plain ? Event : std::string_view("(unnamed)")) << ": " << Reason
-            << std::endl;
+            << ", " << What << ", event " << (Plain.empty() ? std::string_view("(unnamed)") : Plain) << ": "
+            << Reason << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// Development mode
+
+using TDevClock = std::chrono::steady_clock;
+
+std::string ElapsedMs(TDevClock::time_point Start) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.2f ms",
+                std::chrono::duration<double, std::milli>(TDevClock::now() - Start).count());
+  return Text;
+}
+
+void DevLog(const std::string& Line) { std::cerr << "tapkit: " + Line + "\n" << std::flush; }
+
+// "OnAsyncButtonClick" for the callback "BUTTON1.DoOnAsyncButtonClick".
+std::string_view EventOfCallBack(std::string_view Name) {
+  Name.remove_prefix(Name.rfind('.') + 1);
+  if (Name.substr(0, 4) == "DoOn") Name.remove_prefix(2);
+  return Name;
+}
+
+std::string EventDescription(std::string_view Event, std::string_view Control, std::string_view PageEvent) {
+  std::string Text(Event);
+  Text.append(" of ").append(Control.empty() ? std::string_view("(no control)") : Control);
+  if (!PlainEventName(PageEvent).empty()) Text.append(" (page event ").append(PageEvent).append(")");
+  return Text;
+}
+
+std::string ExceptionTypeName(const std::type_info& Type) {
+  int Status = 0;
+  std::unique_ptr<char, void (*)(void*)> Name(abi::__cxa_demangle(Type.name(), nullptr, nullptr, &Status), std::free);
+  return Status == 0 && Name ? std::string(Name.get()) : std::string(Type.name());
+}
+
+struct TFailure {
+  std::string Type;
+  std::string Message;
+};
+
+TFailure CurrentFailure() {
+  try {
+    throw;
+  } catch (const std::exception& E) {
+    return {ExceptionTypeName(typeid(E)), E.what()};
+  } catch (...) {
+    return {"unknown exception", ""};
+  }
+}
+
+// The answer to a request whose handler threw, in development mode: the
+// page shows it. A full submit's answer is a page of its own; a
+// callback's is text that the page's script puts on screen.
+TRequestResult DevFailureAnswer(const TFailure& F, const std::string& Where, bool AsPage) {
+  TRequestResult R;
+  R.Status = 500;
+  R.Message = "internal error";
+  const std::string What = F.Message.empty() ? F.Type : F.Type + ": " + F.Message;
+  if (!AsPage) {
+    R.ContentType = "text/plain; charset=utf-8";
+    R.Body = "A handler threw an exception\n" + What + "\nin " + Where + "\n";
+    return R;
+  }
+  R.ContentType = "text/html; charset=utf-8";
+  R.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>A handler threw an exception</title></head>\n"
+           "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">A handler threw an "
+           "exception</h1>\n<p id=\"IW_DevFailure\" style=\"white-space:pre-wrap;\">" +
+           HTMLEncode(What) + "\nin " + HTMLEncode(Where) +
+           "</p>\n<p><a href=\"/\">Back to the page</a> (development mode)</p></body></html>\n";
+  return R;
 }
 
 // The script a control queued, without the CDATA wrapper it may carry: the
@@ -95,6 +180,15 @@ bool IsDisabled(const TComponent* Component) {
 bool IsOnForm(const TIWBaseControl* Control, const TIWAppForm* Form) {
   for (const TIWContainer* P = Control->Parent(); P; P = P->Parent())
     if (P == Form) return true;
+  return false;
+}
+
+// Whether a head line is a viewport meta tag (any case, either quotes).
+bool NamesViewportMeta(std::string_view Line) {
+  std::string Lower(Line);
+  for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  for (std::string_view Name : {"name=\"viewport\"", "name='viewport'", "name=viewport"})
+    if (Lower.find("<meta") != std::string::npos && Lower.find(Name) != std::string::npos) return true;
   return false;
 }
 
@@ -259,8 +353,14 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
   Head += "<title>";
   Head += HTMLEncode(Form->Title());
   Head += "</title>\n";
+  bool NamesViewport = false;
   for (const std::string& Line : Form->ExtraHeader().Items()) {
     Head += Line;
+    Head += '\n';
+    NamesViewport = NamesViewport || NamesViewportMeta(Line);
+  }
+  if (Form->DefaultViewport() && !NamesViewport) {
+    Head += TIWAppForm::DefaultViewportLine;
     Head += '\n';
   }
   AppendScriptTag(Head, ClientScriptURL);
@@ -278,6 +378,7 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
   Body += "\">\n";
   FormTag.Render(Body);
   Body += "\n<script type=\"text/javascript\">\n";
+  if (FDevMode) Body += "IW.dev = true;\n";
   for (const TIWBaseControl* C : Page.RenderedControls()) {
     const std::string& H = C->HTMLName();
     Body += "var ";
@@ -388,17 +489,24 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   // The sender may have gone while the values were applied.
   Control = FindControl(Sender);
   if (!Control) return Error(404, "Unknown control " + std::string(Sender));
+  const std::string Name = Control->Name();
+  const auto Start = TDevClock::now();
+  auto Ran = [&](const char* How) {
+    if (FDevMode) DevLog("event " + EventDescription("Submit", Name, {}) + How + ", " + ElapsedMs(Start));
+  };
   try {
     Control->Submit(std::string(FieldOr(Fields, formfield::ActionParam)));
   } catch (const EConvertError& E) {
+    Ran(" refused its value");
     return Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
-  } catch (const std::exception& E) {
-    LogHandlerFailure(Control->Name(), "submit", "submit", E.what(), Fields);
-    return Error(500, "internal error");
   } catch (...) {
-    LogHandlerFailure(Control->Name(), "submit", "submit", "unknown exception", Fields);
+    Ran(" failed");
+    const TFailure F = CurrentFailure();
+    LogHandlerFailure(Name, "submit", "submit", F.Message.empty() ? F.Type : F.Message, Fields);
+    if (FDevMode) return DevFailureAnswer(F, EventDescription("Submit", Name, {}), true);
     return Error(500, "internal error");
   }
+  Ran("");
   return Result;
 }
 
@@ -444,21 +552,27 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
     bool& Flag;
     ~TStop() { Flag = false; }
   } Stop{FTracking};
+  const std::string_view PageEvent = FieldOr(Fields, formfield::Event);
+  const auto Start = TDevClock::now();
+  auto Ran = [&](const char* How) {
+    if (FDevMode)
+      DevLog("event " + EventDescription(EventOfCallBack(Name), Control, PageEvent) + How + ", " + ElapsedMs(Start));
+  };
   // Only this request fails: what the handler queued before it threw is
   // dropped, and the session goes on.
-  auto Failed = [&](const char* Reason) {
-    LogHandlerFailure(Control, "callback " + std::string(Name), FieldOr(Fields, formfield::Event), Reason, Fields);
-    FCallBackResponse.Clear();
-    FInvalidated.clear();
-    return Error(500, "internal error");
-  };
   try {
     if (Method) Method(EventParams);
-  } catch (const std::exception& E) {
-    return Failed(E.what());
   } catch (...) {
-    return Failed("unknown exception");
+    Ran(" failed");
+    const TFailure F = CurrentFailure();
+    LogHandlerFailure(Control, "callback " + std::string(Name), PageEvent, F.Message.empty() ? F.Type : F.Message,
+                      Fields);
+    FCallBackResponse.Clear();
+    FInvalidated.clear();
+    if (FDevMode) return DevFailureAnswer(F, EventDescription(EventOfCallBack(Name), Control, PageEvent), false);
+    return Error(500, "internal error");
   }
+  Ran("");
   FTracking = false;
 
   TIWPageContext40 Page;

@@ -144,6 +144,13 @@ class TIWApplication : public TComponent {
   bool GetSessionFlag(int Flag) const;
   void SetSecure(bool Value) { FSecure = Value; }
 
+  // Development mode (the server's --dev): the request cycle logs each
+  // request and each event it runs on stderr, with the time taken and never
+  // a posted value, and a handler's exception is answered with its type
+  // and message, the control and the event, which the page shows.
+  bool DevMode() const { return FDevMode; }
+  void SetDevMode(bool Value) { FDevMode = Value; }
+
   const TBrowser& Browser() const { return FBrowser; }
   TBrowser& Browser() { return FBrowser; }
   const std::string& UserAgent() const { return FBrowser.UserAgent(); }
@@ -216,6 +223,7 @@ class TIWApplication : public TComponent {
   };
   std::unordered_map<std::string, TCallBackEntry> FCallBacks;
   bool FSecure = false;
+  bool FDevMode = false;
   TBrowser FBrowser;
   TIWCallBackResponse FCallBackResponse;
   bool FTracking = false;

@@ -639,7 +639,9 @@ const TClass& TIWAppForm::StaticClass() {
                         TPropList<TIWAppForm>()
                             .String("Title", &TIWAppForm::Title, &TIWAppForm::SetTitle, std::string())
                             .Object("ExtraHeader", &TIWAppForm::ExtraHeader)
-                            .Color("BGColor", &TIWAppForm::BGColor, &TIWAppForm::SetBGColor, clNone),
+                            .Color("BGColor", &TIWAppForm::BGColor, &TIWAppForm::SetBGColor, clNone)
+                            .Boolean("DefaultViewport", &TIWAppForm::DefaultViewport,
+                                     &TIWAppForm::SetDefaultViewport, true),
                         [](TComponent* O) -> TComponent* { return new TIWAppForm(O); });
   return C;
 }

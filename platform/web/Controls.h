@@ -392,12 +392,20 @@ class TIWAppForm : public TIWContainer {
   // Extra declarations for the page body's style attribute.
   const std::string& BodyStyle() const { return FBodyStyle; }
   void SetBodyStyle(const std::string& Value) { FBodyStyle = Value; }
+  // Every control is made for a phone: unless a head line names a viewport
+  // (the page style's does), the page gets DefaultViewportLine, without
+  // which a phone lays the page out 980 px wide and shrinks it.
+  bool DefaultViewport() const { return FDefaultViewport; }
+  void SetDefaultViewport(bool Value) { FDefaultViewport = Value; }
+  static constexpr std::string_view DefaultViewportLine =
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 
  private:
   std::string FTitle;
   TStringList FExtraHeader;
   TIWColor FBGColor = clNone;
   std::string FBodyStyle;
+  bool FDefaultViewport = true;
 };
 
 }  // namespace tapkit

@@ -14,6 +14,12 @@
 
 namespace tapkit {
 
+// Raised by Start, and reported by Run, when another program holds the port.
+class EAddressInUse : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 struct TIWServerSettings {
   std::string Host = "127.0.0.1";
   unsigned short Port = 8080;            // 0 picks any free port
@@ -36,6 +42,10 @@ struct TIWServerSettings {
   bool TrustForwardedProto = false;          // take X-Forwarded-Proto for the secure flag
   bool SecureCookie = false;                 // the session cookie only over TLS (a site behind it)
   bool Quiet = false;                        // no start-up line
+  // Development mode: a line on stderr for each request and each event
+  // (control, event, time taken; never a posted value), and a handler's
+  // exception shown in the page with its type and message.
+  bool DevMode = false;
   // Names this process in its session cookies ("NAME.KEY"), so that a proxy
   // in front of several processes sends each session to the one holding
   // it; empty: plain keys. Letters, digits, '-' and '_', at most 32.
@@ -63,7 +73,7 @@ class TIWServer {
   // Reads --host, --port, --threads, --static, --session-timeout and
   // --provisional-timeout (seconds), --max-sessions, --instance,
   // --allowed-host (once per name), --secure-cookie,
-  // --trust-forwarded-proto and --help (also as
+  // --trust-forwarded-proto, --dev, --version and --help (also as
   // --name=value). A bad option does not raise: Run then
   // prints the reason and the usage to stderr and returns 2, and Start
   // raises Exception with the reason, so that a main needs no handler.
@@ -86,7 +96,9 @@ class TIWServer {
   // "listening on http://HOST:PORT" once it accepts connections. Returns 0,
   // or 1 when it cannot start (the address cannot be bound, the static
   // folder is missing; the reason goes to stderr), or 2 after a bad option.
-  // After --help it prints the usage and returns 0 without serving.
+  // After --help it prints the usage, after --version the program's name
+  // and the library's version, and returns 0 without serving. A port that
+  // another program holds is reported as such, with the program's name.
   int Run();
   // Starts serving on background threads (without taking the signals) and
   // returns the bound port; raises Exception when it cannot start.
@@ -100,6 +112,7 @@ class TIWServer {
   size_t SessionCount() const;
 
   bool HelpRequested() const { return FHelp; }
+  bool VersionRequested() const { return FVersion; }
   // Why the command line was refused; empty when it was not.
   const std::string& OptionError() const { return FOptionError; }
   static std::string Usage(std::string_view Program);
@@ -112,6 +125,7 @@ class TIWServer {
   TIWServerSettings FSettings;
   TIWApplication::TFormFactory FFactory;
   bool FHelp = false;
+  bool FVersion = false;
   std::string FOptionError;
   std::string FProgram = "server";
   std::unique_ptr<TImpl> FImpl;

@@ -116,6 +116,9 @@ class TIPhoneListItems : public TControlItems<TIPhoneListItem> {
   TPEXIPhoneList* FList;
 };
 
+// A new list aligns itself to the client area (Align alClient): it fills
+// its parent between the header, footer and menu bars and sizes itself to
+// the window; give it Align alNone and bounds to place it like any control.
 class TPEXIPhoneList : public TIWControl {
  public:
   explicit TPEXIPhoneList(TComponent* AOwner);

@@ -160,7 +160,8 @@ describe('the showcase\'s scroll region page', () => {
     const x = frame.x + frame.width / 2;
     await touchDrag(page, line({ x, y: log.y - 20 }, { x, y: frame.y + 20 }, 20), { stepMs: 20 });
     const moved = await rest(page, h);
-    assert.ok(moved.y < -100, `the form moved up to ${moved.y}`);
+    // As far as it goes: the form ends where the event log begins.
+    assert.ok(moved.y < -40, `the form moved up to ${moved.y}`);
     assert.deepEqual([moved.pageX, moved.pageY], pageBefore);
     const send = await page.locator('#SCROLLSENDBUTTON').boundingBox();
     assert.ok(send.y + send.height <= log.y, 'Send is above the event log');

@@ -149,6 +149,8 @@ TEST_F(Style, EachHeadLineOnceHoweverOftenRendered) {
   size_t Count = 0;
   for (size_t At = Head2.find(Viewport); At != std::string::npos; At = Head2.find(Viewport, At + 1)) ++Count;
   EXPECT_EQ(Count, 1u);
+  // The page style's line stands in for the form's default one.
+  EXPECT_EQ(Head2.find(TIWAppForm::DefaultViewportLine), std::string::npos);
 
   // A second page style on the form adds nothing the first has added.
   auto* Other = new TPEXIPhoneStyle(Form);

@@ -395,4 +395,40 @@ TEST(FormFile, RoundTripRendersTheSamePage) {
   EXPECT_NE(Body2.find("Inside &lt;b&gt;"), std::string::npos);
 }
 
+// A phone lays out a page without a viewport line 980 px wide: every page
+// gets one unless its head names its own or the form turns it off.
+TEST(PageHead, DefaultViewportUnlessTheHeadNamesOneOrTheFormTurnsItOff) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Lines;
+    bool Default;
+    int Expected;  // default lines in the head
+  };
+  const std::string Own = "<META NAME='Viewport' content=\"width=320\">";
+  for (const TCase& C : {TCase{"no head lines", {}, true, 1}, TCase{"other head lines", {"<meta name=\"x\">"}, true, 1},
+                         TCase{"its own viewport line", {Own}, true, 0}, TCase{"turned off", {}, false, 0}}) {
+    TIWApplication App("s", "t");
+    App.SetFormFactory([&C](TIWApplication& A) {
+      auto* F = new TIWAppForm(&A);
+      for (const std::string& L : C.Lines) F->ExtraHeader().Add(L);
+      F->SetDefaultViewport(C.Default);
+      return F;
+    });
+    std::string Head, Body;
+    App.RenderPage(Head, Body);
+    int Count = 0;
+    for (size_t At = Head.find(TIWAppForm::DefaultViewportLine); At != std::string::npos;
+         At = Head.find(TIWAppForm::DefaultViewportLine, At + 1))
+      ++Count;
+    EXPECT_EQ(Count, C.Expected) << C.Name;
+    EXPECT_EQ(Head.find("name=\"viewport\"") < Head.find("<script"), C.Expected == 1) << C.Name;
+  }
+  // The setting travels in form files.
+  TIWAppForm Off(nullptr);
+  Off.SetDefaultViewport(false);
+  TIWAppForm Back(nullptr);
+  ReadComponentsFromJSON(Back, WriteComponentsToJSON(Off));
+  EXPECT_FALSE(Back.DefaultViewport());
+}
+
 }  // namespace

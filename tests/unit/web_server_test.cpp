@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "web/HttpUtil.h"
+#include "rtl/Version.h"
 #include "web/Server.h"
 
 using namespace tapkit;
@@ -463,6 +464,29 @@ TEST(ServerCommandLine, ReadsOptions) {
   EXPECT_NE(TIWServer::Usage("prog").find("--session-timeout"), std::string::npos);
 }
 
+TEST(ServerCommandLine, HelpVersionAndDevelopmentMode) {
+  std::vector<char*> P;
+  std::vector<std::string> Help{"build/app", "--help"};
+  TIWServer H(2, Argv(Help, P));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(H.Run(), 0);
+  const std::string Usage = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Usage, TIWServer::Usage("build/app"));
+  for (const char* Option : {"--dev", "--version", "--port", "--host"}) EXPECT_NE(Usage.find(Option), std::string::npos) << Option;
+
+  std::vector<std::string> Version{"/opt/tapkit/bin/app", "--version"};
+  TIWServer V(2, Argv(Version, P));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(V.Run(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("app (tapkit ") + TapkitVersion() + ")\n");
+  EXPECT_TRUE(std::regex_match(TapkitVersion(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+
+  std::vector<std::string> Plain{"app"}, Dev{"app", "--dev"}, DevValue{"app", "--dev=1"};
+  EXPECT_FALSE(TIWServer(1, Argv(Plain, P)).Settings().DevMode);
+  EXPECT_TRUE(TIWServer(2, Argv(Dev, P)).Settings().DevMode);
+  EXPECT_FALSE(TIWServer(2, Argv(DevValue, P)).OptionError().empty());
+}
+
 TEST(ServerCommandLine, RefusesBadOptions) {
   const std::vector<std::vector<std::string>> Bad{
       {"--port", "http"},   {"--port", "65536"},          {"--port", "-1"},  {"--port"},
@@ -519,8 +543,11 @@ TEST_F(ServerTest, RunReturnsOneWhenThePortIsTaken) {
   Second.Settings().Quiet = true;
   testing::internal::CaptureStderr();
   EXPECT_EQ(Second.Run(), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(std::to_string(Port)), std::string::npos);
-  EXPECT_THROW(Second.Start(), Exception);
+  // Says what is wrong, who says it, and the way out.
+  const std::string Err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Err.rfind("server: port " + std::to_string(Port) + " on 127.0.0.1 is in use", 0), 0u) << Err;
+  EXPECT_NE(Err.find("--port 0"), std::string::npos) << Err;
+  EXPECT_THROW(Second.Start(), EAddressInUse);
 }
 
 TEST(ServerRun, ServesUntilSigtermThenReturnsZero) {

@@ -129,6 +129,7 @@
       return res.text().then(function (text) {
         // The session ended on the server: a fresh page starts a new one.
         if (res.status === 409) location.reload();
+        if (!res.ok && IW.dev) showFailure(text);
         if (!res.ok) throw new Error(res.status + " " + text);
         applyResponse(text, callbackName);
       });
@@ -242,6 +243,23 @@
       }, 0);
     });
   }, { passive: false });
+
+  // Development mode (IW.dev): a failed callback's answer (a handler's
+  // exception, a refused value) shows in a panel at the top of the page,
+  // as text; a tap on the panel closes it.
+  function showFailure(text) {
+    var panel = document.getElementById("IW_DevFailure");
+    if (!panel) {
+      panel = document.createElement("pre");
+      panel.id = "IW_DevFailure";
+      panel.style.cssText = "position:fixed;left:0;right:0;top:0;z-index:2147483647;margin:0;padding:10px 12px;" +
+        "background:#B00020;color:#fff;font:13px/1.4 monospace;white-space:pre-wrap;word-break:break-word;" +
+        "max-height:50%;overflow:auto;";
+      panel.setAttribute("onclick", "this.parentNode.removeChild(this)");
+      document.body.appendChild(panel);
+    }
+    panel.textContent = text + "\n(development mode; tap to close)";
+  }
 
   window.addEventListener("pageshow", function (e) {
     if (e.persisted) submitting = false;

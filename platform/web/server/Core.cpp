@@ -52,6 +52,10 @@ TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFo
   }
   tcp::endpoint Endpoint(Address, Settings.Port);
   auto Fail = [&](const char* What) {
+    if (Ec == asio::error::address_in_use)
+      throw EAddressInUse("port " + std::to_string(Settings.Port) + " on " + Settings.Host +
+                          " is in use by another program: stop that one, or choose another port with --port N"
+                          " (--port 0 picks a free one)");
     throw Exception("cannot listen on " + Settings.Host + ":" + std::to_string(Settings.Port) + ": " + What +
                     ": " + Ec.message());
   };

@@ -46,6 +46,10 @@ void TIWServer::ReadOptions(int argc, char** argv) {
     };
     if (Name == "--help" || Name == "-h") {
       FHelp = true;
+    } else if (Name == "--version" && !Inline) {
+      FVersion = true;
+    } else if (Name == "--dev" && !Inline) {
+      FSettings.DevMode = true;
     } else if (Name == "--host") {
       std::string_view Host = Next();
       if (Host.empty()) throw Exception("--host: empty host");
@@ -115,6 +119,9 @@ std::string TIWServer::Usage(std::string_view Program) {
          "                         more) and refuse posts from pages of other origins\n"
          "  --secure-cookie        send the session cookie over TLS only\n"
          "  --trust-forwarded-proto  take X-Forwarded-Proto from the proxy in front\n"
+         "  --dev                  development mode: log each request and event, show a\n"
+         "                         handler's exception in the page (never in production)\n"
+         "  --version              show the program's and the library's version\n"
          "  --help                 show this text\n";
 }
 

@@ -118,10 +118,26 @@ unsigned TConnection::RefusedOrigin() {
   return 0;
 }
 
+namespace {
+
+// Development mode's line for a request that the application answered:
+// method, path (without its query) and status, never what was posted.
+void LogDevRequest(const TRequest& Req, unsigned Status, TClock::time_point Start) {
+  char Ms[32];
+  std::snprintf(Ms, sizeof Ms, "%.2f ms", std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+  std::string_view Path = Req.target().substr(0, Req.target().find('?'));
+  std::cerr << "tapkit: " + std::string(Req.method_string()) + " " + std::string(Path) + " " + std::to_string(Status) +
+                   ", " + Ms + "\n"
+            << std::flush;
+}
+
+}  // namespace
+
 void TConnection::PrepareApplication(TIWApplication& App) {
   auto& Req = Request();
   App.Browser().SetUserAgent(Req[bhttp::field::user_agent]);
   App.SetSecure(FSecure);
+  App.SetDevMode(FServer.Settings.DevMode);
 }
 
 template <class Work>
@@ -130,6 +146,7 @@ void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
   // The connection stays untouched until the work hands it back, so the
   // work may use its request and fill its response from the session's strand.
   asio::dispatch(S.Strand, Bind([Session = std::move(Session), W = std::move(W)](TConnection& C) mutable {
+    const auto Start = TClock::now();
     try {
       W(*Session);
     } catch (const std::exception& E) {
@@ -141,6 +158,7 @@ void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
       C.ResetResponse();
       C.SetText(500, "internal error");
     }
+    if (C.FServer.Settings.DevMode) LogDevRequest(C.Request(), C.FAnswer.Status(), Start);
     C.FServer.Release(*Session);
     Session.reset();
     asio::dispatch(C.Executor(), C.Bind([](TConnection& Self) { Self.Write(); }));
@@ -229,7 +247,15 @@ void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
     std::cerr << "tapkit: request failed: status " << Result.Status << std::endl;
     return SetText(500, "internal error");
   }
-  if (Result.Status != 200) {
+  if (Result.Status != 200 && !Result.Body.empty()) {
+    // An answer the application wrote whole (development mode's account
+    // of a failed handler).
+    FText = std::move(Result.Body);
+    FAnswer.SetStatus(static_cast<unsigned>(Result.Status));
+    FAnswer.Set(bhttp::field::content_type, Result.ContentType.empty() ? TextPlain : std::string_view(Result.ContentType));
+    FAnswer.SetBody(FText);
+    FinishBody();
+  } else if (Result.Status != 200) {
     // A message may echo what was posted (an unknown callback's name): a
     // line of it tells enough.
     constexpr size_t MostShown = 200;
