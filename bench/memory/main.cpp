@@ -132,18 +132,18 @@ TSessionFigures MeasureSession(int Pairs, std::vector<std::unique_ptr<TIWApplica
   F.Created = Now() - Start;
   App->RenderPage(Head, Body);
   F.Rendered = Now() - Start;
-  TFormFields Fields{{"IW_Token", App->Token()},
-                     {"IW_CallBack", "BTN0.DoOnAsyncButtonClick"},
-                     {"IW_Event", "onClick"},
-                     {"IW_Sender", "BTN0"},
-                     {"IW_Changed", ""}};
-  TRequestResult R = App->ExecuteCallBack(Fields);
-  if (R.Status != 200 || R.Body.find("clicked 1") == std::string::npos) {
-    std::fprintf(stderr, "the click was not answered: %d %s\n", R.Status, R.Body.c_str());
-    std::exit(1);
+  {
+    const TFormFields Fields{{"IW_Token", App->Token()},
+                             {"IW_CallBack", "BTN0.DoOnAsyncButtonClick"},
+                             {"IW_Event", "onClick"},
+                             {"IW_Sender", "BTN0"},
+                             {"IW_Changed", ""}};
+    const TRequestResult R = App->ExecuteCallBack(Fields);
+    if (R.Status != 200 || R.Body.find("clicked 1") == std::string::npos) {
+      std::fprintf(stderr, "the click was not answered: %d %s\n", R.Status, R.Body.c_str());
+      std::exit(1);
+    }
   }
-  Fields = {};
-  R = {};
   F.Clicked = Now() - Start;
   Keep.push_back(std::move(App));
   return F;
@@ -152,20 +152,18 @@ TSessionFigures MeasureSession(int Pairs, std::vector<std::unique_ptr<TIWApplica
 // What one instance of a class costs on a form: the object with all that
 // it allocates when made, and after a page that shows it was rendered.
 template <class T>
-void MeasureClass(const char* Name) {
+TCount MeasureClassOnce(TCount& Made) {
   std::string Head, Body;
   Head.reserve(1 << 16);
   Body.reserve(1 << 17);
   TIWAppForm* Form = nullptr;
   T* Control = nullptr;
-  TCount Made{}, Start{};
+  TCount Start{};
   auto App = NewApplication([&](TIWApplication& A) {
     Form = new TIWAppForm(&A);
-    // The form's lists have room for it already: that growth is the form's.
+    // The form's lists have room for one more already: that growth is the form's.
     Form->SetName("Form");
-    auto* Placeholder = new TIWLabel(Form);
-    Placeholder->SetParent(Form);
-    delete Placeholder;
+    for (int I = 0; I < 3; ++I) (new TIWLabel(Form))->SetParent(Form);
     Start = Now();
     Control = new T(Form);
     Control->SetName("Control1");
@@ -175,7 +173,14 @@ void MeasureClass(const char* Name) {
   });
   App->ActiveForm();
   App->RenderPage(Head, Body);
-  const TCount Rendered = Now() - Start;
+  return Now() - Start;
+}
+
+template <class T>
+void MeasureClass(const char* Name) {
+  TCount Made{};
+  MeasureClassOnce<T>(Made);  // what the process makes once for the class
+  const TCount Rendered = MeasureClassOnce<T>(Made);
   std::printf("| %s | %zu | %lld | %lld | %lld |\n", Name, sizeof(T), Made.Held, Rendered.Held,
               Rendered.Blocks);
 }
