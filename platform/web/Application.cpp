@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -87,22 +88,25 @@ void IndexControls(const TIWContainer& Container, TControlIndex& Index) {
   }
 }
 
-// FNV-1a, fed piece by piece, so that a control's callback name is hashed
-// without being put together.
-constexpr size_t kHashStart = 14695981039346656037ull;
-size_t HashMore(size_t Hash, std::string_view Text) {
-  for (unsigned char C : Text) Hash = (Hash ^ C) * 1099511628211ull;
-  return Hash;
-}
+size_t NameHash(std::string_view Name) { return std::hash<std::string_view>()(Name); }
 
+// The hash of HTMLName + "." + MethodName, put together on the stack (a
+// registration keeps no copy of it).
 size_t ControlCallBackHash(const TIWBaseControl& Control, std::string_view MethodName) {
-  return HashMore(HashMore(HashMore(kHashStart, Control.HTMLName()), "."), MethodName);
+  const std::string& H = Control.HTMLName();
+  char Buffer[256];
+  if (H.size() + 1 + MethodName.size() > sizeof(Buffer)) return NameHash(H + "." + std::string(MethodName));
+  std::copy(H.begin(), H.end(), Buffer);
+  Buffer[H.size()] = '.';
+  std::copy(MethodName.begin(), MethodName.end(), Buffer + H.size() + 1);
+  return NameHash(std::string_view(Buffer, H.size() + 1 + MethodName.size()));
 }
 
 bool IsControlCallBackName(const TIWBaseControl& Control, std::string_view MethodName, std::string_view Name) {
   const std::string& H = Control.HTMLName();
-  return Name.size() == H.size() + 1 + MethodName.size() && Name.substr(0, H.size()) == H &&
-         Name[H.size()] == '.' && Name.substr(H.size() + 1) == MethodName;
+  return Name.size() == H.size() + 1 + MethodName.size() && Name[H.size()] == '.' &&
+         std::memcmp(Name.data(), H.data(), H.size()) == 0 &&
+         std::memcmp(Name.data() + H.size() + 1, MethodName.data(), MethodName.size()) == 0;
 }
 
 bool IsDisabled(const TComponent* Component) {
@@ -260,7 +264,7 @@ void TIWApplication::Drop(TComponent* Component) {
 
 // A name has one callback, whichever way it was registered: the last one.
 void TIWApplication::RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner) {
-  const auto Range = FControlCallBacks.equal_range(HashMore(kHashStart, Name));
+  const auto Range = FControlCallBacks.equal_range(NameHash(Name));
   for (auto It = Range.first; It != Range.second; ++It)
     if (IsControlCallBackName(static_cast<const TIWBaseControl&>(*It->second.Owner), It->second.MethodName, Name)) {
       FControlCallBacks.erase(It);
@@ -296,14 +300,23 @@ void TIWApplication::RegisterCallBack(TIWBaseControl& Control, std::string_view 
     Name.append(MethodName);
     FCallBacks.Edit().erase(Name);
   }
-  if (!TellsOfRemoval(&Control)) FreeNotification(&Control);
+  if (!TellsOfRemoval(Control)) FreeNotification(&Control);
 }
 
 const TIWApplication::TCallBackEntry* TIWApplication::FindCallBack(std::string_view Name) const {
-  const auto Range = FControlCallBacks.equal_range(HashMore(kHashStart, Name));
-  for (auto It = Range.first; It != Range.second; ++It)
-    if (IsControlCallBackName(static_cast<const TIWBaseControl&>(*It->second.Owner), It->second.MethodName, Name))
-      return &It->second;
+  const auto Matches = [Name](const TCallBackEntry& E) {
+    return IsControlCallBackName(static_cast<const TIWBaseControl&>(*E.Owner), E.MethodName, Name);
+  };
+  // A page of a few callbacks is searched directly: cheaper than the hash.
+  constexpr size_t Few = 8;
+  if (FControlCallBacks.size() <= Few) {
+    for (const auto& [Hash, E] : FControlCallBacks)
+      if (Matches(E)) return &E;
+  } else {
+    const auto Range = FControlCallBacks.equal_range(NameHash(Name));
+    for (auto It = Range.first; It != Range.second; ++It)
+      if (Matches(It->second)) return &It->second;
+  }
   if (!FCallBacks.Made()) return nullptr;
   const auto& Named = FCallBacks.Read();
   auto It = Named.find(std::string(Name));
@@ -322,9 +335,18 @@ void TIWApplication::UnregisterCallBacks(TComponent* Owner) {
     It = It->second.Owner == Owner ? FControlCallBacks.erase(It) : std::next(It);
 }
 
+// Compared as the root of the owner chain (see WebApplication), which asks
+// for no cast on the way of every change a handler makes.
 bool TIWApplication::TellsOfRemoval(const TComponent* Component) const {
   auto* Control = dynamic_cast<const TIWBaseControl*>(Component);
-  return Control && Control->WebApplication() == this;
+  return Control && TellsOfRemoval(*Control);
+}
+
+bool TIWApplication::TellsOfRemoval(const TIWBaseControl& Control) const {
+  const TComponent* Root = Control.Owner();
+  if (!Root) return false;
+  while (Root->Owner()) Root = Root->Owner();
+  return Root == this;
 }
 
 bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure && FSecure; }
@@ -332,7 +354,7 @@ bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure &&
 void TIWApplication::NoteInvalidated(TIWBaseControl* Control) {
   if (FTracking && std::find(FInvalidated.begin(), FInvalidated.end(), Control) == FInvalidated.end()) {
     FInvalidated.push_back(Control);
-    if (!TellsOfRemoval(Control)) FreeNotification(Control);
+    if (!TellsOfRemoval(*Control)) FreeNotification(Control);
   }
 }
 

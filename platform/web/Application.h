@@ -208,6 +208,7 @@ class TIWApplication : public TComponent {
   // Whether Component tells this application itself when it goes (a
   // control of one of its forms does), so that no free notification is needed.
   bool TellsOfRemoval(const TComponent* Component) const;
+  bool TellsOfRemoval(const TIWBaseControl& Control) const;
 
   std::string FSessionID;
   std::string FToken;

@@ -225,10 +225,13 @@ TIWAppForm* TIWBaseControl::ParentForm() const {
   return nullptr;
 }
 
+// An application owns its forms and has no owner itself: it can only be
+// the root of the owner chain, so one cast (at the root) is enough.
 TIWApplication* TIWBaseControl::WebApplication() const {
-  for (TComponent* O = Owner(); O; O = O->Owner())
-    if (auto* App = dynamic_cast<TIWApplication*>(O)) return App;
-  return nullptr;
+  TComponent* Root = Owner();
+  if (!Root) return nullptr;
+  while (Root->Owner()) Root = Root->Owner();
+  return dynamic_cast<TIWApplication*>(Root);
 }
 
 void TIWBaseControl::Notification(TComponent* AComponent, TOperation Operation) {
