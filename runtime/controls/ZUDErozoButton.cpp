@@ -27,6 +27,11 @@ const TClass& TIPhoneButtonScriptEvents::StaticClass() {
 // TPEXIPhoneButton
 
 namespace {
+
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFont = &SharedFont<0x00FFFFFF, fsBold, 14>;
+constexpr auto DefaultDisabledFont = &SharedFont<13487565, fsBold, 14>;
+
 constexpr int NominalHeight = 30;
 
 // The arrow hangs 7 px out of the button's left side, from the control's
@@ -34,25 +39,6 @@ constexpr int NominalHeight = 30;
 constexpr TBackArrowForm ButtonArrow{
     "\t.button.back", "\t.back > span.backb",
     "\t.button.back:hover > span.backb, .button.back.hover > span.backb", " ", "transparent", "-7px", "3px"};
-
-// What a new button's fonts hold: shared until a button edits its own.
-const TIWFont& NewFont(TIWColor Color) {
-  auto* Font = new TIWFont();
-  Font->SetColor(Color);
-  Font->SetStyle(fsBold);
-  Font->SetSize(14);
-  return *Font;
-}
-
-const TIWFont& DefaultFont() {
-  static const TIWFont& Font = NewFont(0x00FFFFFF);
-  return Font;
-}
-
-const TIWFont& DefaultDisabledFont() {
-  static const TIWFont& Font = NewFont(13487565);
-  return Font;
-}
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneButton::StaticClass()), true);
 }  // namespace

@@ -9,6 +9,10 @@
 namespace tapkit {
 
 namespace {
+
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFont = &SharedFont<0x00FFFFFF, fsBold, 20>;
+
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneFooter::StaticClass()), true);
 
 // The caption font, declaration by declaration rather than the framework's
@@ -62,22 +66,6 @@ const TClass& TIPhoneFooterScriptEvents::StaticClass() {
 
 // ---------------------------------------------------------------------------
 // TPEXIPhoneFooter
-
-namespace {
-// What a new footer's font holds: shared until a footer edits its own.
-const TIWFont& NewFont() {
-  auto* Font = new TIWFont();
-  Font->SetColor(0x00FFFFFF);
-  Font->SetStyle(fsBold);
-  Font->SetSize(20);
-  return *Font;
-}
-
-const TIWFont& DefaultFont() {
-  static const TIWFont& Font = NewFont();
-  return Font;
-}
-}  // namespace
 
 TPEXIPhoneFooter::TPEXIPhoneFooter(TComponent* AOwner) : TIWControl(AOwner) {
   SetAlign(alBottom);

@@ -10,24 +10,9 @@ namespace tapkit {
 
 namespace {
 
-// What new headers' and header buttons' fonts hold: shared until edited.
-const TIWFont& NewFont(int Size) {
-  auto* Font = new TIWFont();
-  Font->SetColor(0x00FFFFFF);
-  Font->SetSize(Size);
-  Font->SetStyle(fsBold);
-  return *Font;
-}
-
-const TIWFont& DefaultButtonFont() {
-  static const TIWFont& Font = NewFont(14);
-  return Font;
-}
-
-const TIWFont& DefaultHeaderFont() {
-  static const TIWFont& Font = NewFont(20);
-  return Font;
-}
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultButtonFont = &SharedFont<0x00FFFFFF, fsBold, 14>;
+constexpr auto DefaultHeaderFont = &SharedFont<0x00FFFFFF, fsBold, 20>;
 
 // The header's arrow sits 10 px in and 9 px down from the control's element
 // (neither the bar nor the button is positioned); the button's 17 px left

@@ -10,24 +10,9 @@ namespace tapkit {
 
 namespace {
 
-// What a new menu's fonts hold: shared until a menu edits its own.
-const TIWFont& NewFont(TIWColor Color) {
-  auto* Font = new TIWFont();
-  Font->SetColor(Color);
-  Font->SetStyle(fsBold);
-  Font->SetSize(12);
-  return *Font;
-}
-
-const TIWFont& DefaultFont() {
-  static const TIWFont& Font = NewFont(0x999999);
-  return Font;
-}
-
-const TIWFont& DefaultSelectedFont() {
-  static const TIWFont& Font = NewFont(0xFCFCFC);
-  return Font;
-}
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFont = &SharedFont<0x999999, fsBold, 12>;
+constexpr auto DefaultSelectedFont = &SharedFont<0xFCFCFC, fsBold, 12>;
 
 const std::string& ShownSelectedImage(const TIPhoneMenuItem& Item) {
   return Item.SelectedImage().empty() ? Item.Image() : Item.SelectedImage();

@@ -32,29 +32,11 @@ const TClass& TIPhoneOnOffButtonScriptEvents::StaticClass() {
 // TPEXIPhoneOnOffButton
 
 namespace {
-// What a new switch's fonts hold: shared until a switch edits its own.
-const TIWFont& NewFont(TIWColor Color) {
-  auto* Font = new TIWFont();
-  Font->SetColor(Color);
-  Font->SetStyle(fsBold);
-  Font->SetSize(16);
-  return *Font;
-}
 
-const TIWFont& DefaultDisabledFont() {
-  static const TIWFont& Font = NewFont(11711154);
-  return Font;
-}
-
-const TIWFont& DefaultOffFont() {
-  static const TIWFont& Font = NewFont(6710886);
-  return Font;
-}
-
-const TIWFont& DefaultOnFont() {
-  static const TIWFont& Font = NewFont(0x00FFFFFF);
-  return Font;
-}
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultDisabledFont = &SharedFont<11711154, fsBold, 16>;
+constexpr auto DefaultOffFont = &SharedFont<6710886, fsBold, 16>;
+constexpr auto DefaultOnFont = &SharedFont<0x00FFFFFF, fsBold, 16>;
 
 // The standard colors, written into the appearance itself so that they stay
 // there; btSystem makes the "on" side orange. The disabled colors are kept.

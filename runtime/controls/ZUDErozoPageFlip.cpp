@@ -49,6 +49,9 @@ TFaceRules FaceRules(TPEXAnimationType Type, bool ShowBack) {
 
 namespace {
 
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFaceFont = &SharedFont<0x222222, 0, 14>;
+
 void AppendRule(std::string& Out, std::string_view HTMLName, std::string_view Selector, std::string_view Body) {
   Out.push_back('#');
   Out.append(HTMLName);
@@ -74,19 +77,6 @@ void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, con
 }
 
 namespace {
-
-// What a new page flip's face fonts hold: shared until one is edited.
-const TIWFont& NewFaceFont() {
-  auto* Font = new TIWFont();
-  Font->SetColor(0x222222);
-  Font->SetSize(14);
-  return *Font;
-}
-
-const TIWFont& DefaultFaceFont() {
-  static const TIWFont& Font = NewFaceFont();
-  return Font;
-}
 
 void AppendFaces(std::string& Out, const std::string& H) {
   Out.append("  var f = document.getElementById(\"");
