@@ -1,8 +1,9 @@
 // What the library emits, byte for byte, against files kept in
-// tests/golden/expected: the showcase's page and form file, and a form of
-// every control class, once at its defaults and once with every published
-// property changed (page, form file and each control's asynchronous
-// update). A change that is meant to alter the output rewrites the files:
+// tests/golden/expected: the showcase's page, updates and form file, and a
+// form of every control class at its defaults, with every published
+// property changed and every handler assigned, and so changed and disabled
+// (page, form file and each control's asynchronous update). A change that
+// is meant to alter the output rewrites the files:
 //
 //   TAPKIT_UPDATE_GOLDEN=1 build/tests/tapkit-golden-tests
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "../../apps/showcase/Showcase.h"
+#include "../../fuzz/FuzzForm.h"
 #include "../unit/TestText.h"
 #include "tapkit.h"
 
@@ -104,31 +106,6 @@ TEST_F(Golden, ShowcasePageAndFormFile) {
   ExpectGolden("showcase-updates.txt", Updates(App));
 }
 
-const std::vector<std::string> kClasses = {
-    "TIWLabel",
-    "TIWCustomEdit",
-    "TIWRegion",
-    "TPEXIPhoneButton",
-    "TPEXIPhoneEdit",
-    "TPEXIPhoneEmailLabel",
-    "TPEXIPhoneFooter",
-    "TPEXIPhoneGeolocation",
-    "TPEXIPhoneHeader",
-    "TPEXIPhoneList",
-    "TPEXIPhoneLocationLabel",
-    "TPEXIPhoneMenu",
-    "TPEXIPhoneOnOffButton",
-    "TPEXIPhonePageFlip",
-    "TPEXIPhonePageTransition",
-    "TPEXIPhonePhoneLabel",
-    "TPEXIPhonePopup",
-    "TPEXIPhoneRegion",
-    "TPEXIPhoneSMSLabel",
-    "TPEXIPhoneScrollRegion",
-    "TPEXIPhoneSpinner",
-    "TPEXIPhoneStyle",
-    "TPEXIPhoneTrackbar",
-};
 
 // Changes every published property of Instance, by its kind, to a value that
 // no default has; sub-objects are changed in place, lists get a line and
@@ -173,25 +150,30 @@ void ChangeAll(TPersistent& Instance, int& Seed) {
   }
 }
 
-// One form of every class, in order, each control named after its class.
+// One form of every class, in order, each control named after its class:
+// as made, or with every property changed (ChangeAll), and then maybe with
+// every handler assigned and disabled.
+TIWAppForm* EveryControlForm(TIWApplication& A, bool Changed, bool Handlers = false, bool Disabled = false) {
+  auto* Form = new TIWAppForm(&A);
+  Form->SetName("GoldenForm");
+  int Seed = 0;
+  int Top = 0;
+  for (const std::string& Class : fuzz::ControlClasses()) {
+    auto* C = static_cast<TIWCustomControl*>(CreateComponent(Class, Form));
+    C->SetName(Class.substr(1));
+    C->SetParent(Form);
+    C->SetTop(Top);
+    Top += 50;
+    if (Changed) ChangeAll(*C, Seed);
+    if (Handlers) fuzz::AssignHandlers(*C);
+    if (Disabled) C->SetEnabled(false);
+  }
+  return Form;
+}
+
 void EveryControl(const std::string& Name, bool Changed, bool Disabled = false) {
   TIWApplication App("golden-session", "golden-token");
-  App.SetFormFactory([Changed, Disabled](TIWApplication& A) -> TIWAppForm* {
-    auto* Form = new TIWAppForm(&A);
-    Form->SetName("GoldenForm");
-    int Seed = 0;
-    int Top = 0;
-    for (const std::string& Class : kClasses) {
-      auto* C = static_cast<TIWBaseControl*>(CreateComponent(Class, Form));
-      C->SetName(Class.substr(1));
-      C->SetParent(Form);
-      C->SetTop(Top);
-      Top += 50;
-      if (Changed) ChangeAll(*C, Seed);
-      if (Disabled) C->SetEnabled(false);
-    }
-    return Form;
-  });
+  App.SetFormFactory([=](TIWApplication& A) { return EveryControlForm(A, Changed, Changed, Disabled); });
   ExpectGolden(Name + "-phone.html", Page(App, testtext::PhoneUA));
   ExpectGolden(Name + "-chrome.html", Page(App, testtext::ChromeUA));
   ExpectGolden(Name + "-form.json", WriteComponentsToJSON(*App.ActiveForm()));
@@ -207,22 +189,10 @@ TEST_F(Golden, EveryControlChangedAndDisabled) { EveryControl("disabled", true, 
 // A form file read back gives the same file and the same page.
 TEST_F(Golden, ChangedFormFileReadsBackToTheSamePage) {
   TIWApplication First("golden-session", "golden-token");
-  std::string Json;
-  First.SetFormFactory([](TIWApplication& A) -> TIWAppForm* {
-    auto* Form = new TIWAppForm(&A);
-    Form->SetName("GoldenForm");
-    int Seed = 0;
-    for (const std::string& Class : kClasses) {
-      auto* C = static_cast<TIWBaseControl*>(CreateComponent(Class, Form));
-      C->SetName(Class.substr(1));
-      C->SetParent(Form);
-      ChangeAll(*C, Seed);
-    }
-    return Form;
-  });
-  Json = WriteComponentsToJSON(*First.ActiveForm());
+  First.SetFormFactory([](TIWApplication& A) { return EveryControlForm(A, true); });
+  const std::string Json = WriteComponentsToJSON(*First.ActiveForm());
   TIWApplication Second("golden-session", "golden-token");
-  Second.SetFormFactory([&Json](TIWApplication& A) -> TIWAppForm* {
+  Second.SetFormFactory([&Json](TIWApplication& A) {
     auto* Form = new TIWAppForm(&A);
     ReadComponentsFromJSON(*Form, Json);
     return Form;
