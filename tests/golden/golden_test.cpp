@@ -56,7 +56,8 @@ void ExpectGolden(const std::string& File, const std::string& Actual) {
   while (At < Expected.size() && At < Actual.size() && Expected[At] == Actual[At]) ++At;
   const size_t From = At > 80 ? At - 80 : 0;
   const char* Out = std::getenv("TAPKIT_GOLDEN_OUT");
-  const std::filesystem::path Written = std::filesystem::path(Out ? Out : "golden-actual") / File;
+  const std::filesystem::path Written =
+      (Out ? std::filesystem::path(Out) : std::filesystem::temp_directory_path() / "tapkit-golden-actual") / File;
   WriteAll(Written, Actual);
   ADD_FAILURE() << File << " differs at byte " << At << " (" << Expected.size() << " bytes kept, " << Actual.size()
                 << " rendered; the rendering is in " << Written << ")\nkept:     ..."
