@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "OnDemand.h"
 #include "SysUtils.h"
 
 namespace tapkit {
@@ -334,7 +335,7 @@ class TComponent : public TPersistent {
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   // Raises EListError for a bad index.
   TComponent* Components(int Index) const;
-  const std::vector<TComponent*>& ComponentList() const { return FComponents; }
+  const std::vector<TComponent*>& ComponentList() const { return FComponents.Items(); }
   // Case-insensitive; nullptr for an empty or unknown name.
   TComponent* FindComponent(std::string_view AName) const;
 
@@ -366,8 +367,9 @@ class TComponent : public TPersistent {
   TComponent* FOwner;
   std::string FName;
   TComponentState FComponentState = 0;
-  std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> FFreeNotifies;
+  // Most components own none and are linked to none.
+  TRareVector<TComponent*> FComponents;
+  TRareVector<TComponent*> FFreeNotifies;
 };
 
 // Class registry: create a component by its class name (form reading).

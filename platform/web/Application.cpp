@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 #include <deque>
@@ -172,6 +173,27 @@ void IndexControls(const TIWContainer& Container, TControlIndex& Index) {
   }
 }
 
+size_t NameHash(std::string_view Name) { return std::hash<std::string_view>()(Name); }
+
+// The hash of HTMLName + "." + MethodName, put together on the stack (a
+// registration keeps no copy of it).
+size_t ControlCallBackHash(const TIWBaseControl& Control, std::string_view MethodName) {
+  const std::string& H = Control.HTMLName();
+  char Buffer[256];
+  if (H.size() + 1 + MethodName.size() > sizeof(Buffer)) return NameHash(H + "." + std::string(MethodName));
+  std::copy(H.begin(), H.end(), Buffer);
+  Buffer[H.size()] = '.';
+  std::copy(MethodName.begin(), MethodName.end(), Buffer + H.size() + 1);
+  return NameHash(std::string_view(Buffer, H.size() + 1 + MethodName.size()));
+}
+
+bool IsControlCallBackName(const TIWBaseControl& Control, std::string_view MethodName, std::string_view Name) {
+  const std::string& H = Control.HTMLName();
+  return Name.size() == H.size() + 1 + MethodName.size() && Name[H.size()] == '.' &&
+         std::memcmp(Name.data(), H.data(), H.size()) == 0 &&
+         std::memcmp(Name.data() + H.size() + 1, MethodName.data(), MethodName.size()) == 0;
+}
+
 bool IsDisabled(const TComponent* Component) {
   auto* Control = dynamic_cast<const TIWBaseControl*>(Component);
   return Control && !Control->Enabled();
@@ -207,6 +229,47 @@ void AppendGuarded(std::string& Out, std::string_view Code) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Browser
+
+namespace {
+
+// User-agent texts that sessions share. Bounded: past the first few hundred
+// kinds, a session keeps its own copy, so that made-up texts cannot fill it.
+class TUserAgents {
+ public:
+  std::shared_ptr<const std::string> Get(std::string_view Value) {
+    {
+      std::shared_lock Lock(FMutex);
+      if (auto It = FTexts.find(Value); It != FTexts.end()) return It->second;
+    }
+    auto Text = std::make_shared<const std::string>(Value);
+    std::unique_lock Lock(FMutex);
+    if (FTexts.size() >= kMost) return Text;
+    return FTexts.emplace(std::string_view(*Text), Text).first->second;
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::shared_mutex FMutex;
+  std::unordered_map<std::string_view, std::shared_ptr<const std::string>> FTexts;
+};
+
+TUserAgents& UserAgents() {
+  static TUserAgents& Agents = *new TUserAgents();
+  return Agents;
+}
+
+}  // namespace
+
+void TBrowser::SetUserAgent(std::string_view Value) {
+  if (FUserAgent && *FUserAgent == Value) return;
+  if (Value.empty())
+    FUserAgent.reset();
+  else
+    FUserAgent = UserAgents().Get(Value);
+}
 
 // ---------------------------------------------------------------------------
 // Contexts and response
@@ -246,14 +309,19 @@ TIWApplication::TBinding::~TBinding() { gCurrentApplication = FPrevious; }
 TIWApplication* TIWApplication::Current() { return gCurrentApplication; }
 
 TIWApplication::TIWApplication(std::string SessionID, std::string Token)
-    : TComponent(nullptr), FSessionID(std::move(SessionID)), FToken(std::move(Token)) {}
+    : TComponent(nullptr), FSessionID(std::move(SessionID)), FToken(std::move(Token)) {
+  // A few entries a bucket: a page's callbacks take a short bucket array,
+  // and a look-up compares hashes before it compares a name.
+  FControlCallBacks.max_load_factor(4);
+}
 
 TIWApplication::~TIWApplication() {
   // Forms go while the application is whole; nothing is left for their
   // controls to unregister.
   TBinding Bind(this);
   FTracking = false;
-  FCallBacks.clear();
+  FCallBacks.Reset();
+  FControlCallBacks.clear();
   FInvalidated.clear();
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   FActiveForm = nullptr;
@@ -288,22 +356,91 @@ void TIWApplication::Drop(TComponent* Component) {
   UnregisterCallBacks(Component);
 }
 
+// A name has one callback, whichever way it was registered: the last one.
 void TIWApplication::RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner) {
-  auto It = FCallBacks.find(Name);
-  if (It != FCallBacks.end()) {
+  const auto Range = FControlCallBacks.equal_range(NameHash(Name));
+  for (auto It = Range.first; It != Range.second; ++It)
+    if (IsControlCallBackName(static_cast<const TIWBaseControl&>(*It->second.Owner), It->second.MethodName, Name)) {
+      FControlCallBacks.erase(It);
+      break;
+    }
+  auto& Named = FCallBacks.Edit();
+  auto It = Named.find(Name);
+  if (It != Named.end()) {
     It->second.Method = std::move(Method);
     It->second.Owner = Owner;
   } else {
-    FCallBacks.emplace(Name, TCallBackEntry{std::move(Method), Owner});
+    Named.emplace(Name, TCallBackEntry{std::move(Method), Owner, {}});
   }
-  if (Owner) FreeNotification(Owner);
+  if (Owner && !TellsOfRemoval(Owner)) FreeNotification(Owner);
 }
 
-bool TIWApplication::HasCallBack(std::string_view Name) const { return FCallBacks.count(std::string(Name)) != 0; }
+void TIWApplication::RegisterCallBack(TIWBaseControl& Control, std::string_view MethodName, TCallBack Method) {
+  const size_t Hash = ControlCallBackHash(Control, MethodName);
+  const auto Range = FControlCallBacks.equal_range(Hash);
+  // The control's own entry again, or another control's of the same page name.
+  auto Same = Range.first;
+  while (Same != Range.second &&
+         !(Same->second.MethodName == MethodName &&
+           static_cast<const TIWBaseControl&>(*Same->second.Owner).HTMLName() == Control.HTMLName()))
+    ++Same;
+  if (Same != Range.second)
+    Same->second = TCallBackEntry{std::move(Method), &Control, MethodName};
+  else
+    FControlCallBacks.emplace(Hash, TCallBackEntry{std::move(Method), &Control, MethodName});
+  if (FCallBacks.Made()) {
+    std::string Name = Control.HTMLName();
+    Name += '.';
+    Name.append(MethodName);
+    FCallBacks.Edit().erase(Name);
+  }
+  if (!TellsOfRemoval(Control)) FreeNotification(&Control);
+}
+
+const TIWApplication::TCallBackEntry* TIWApplication::FindCallBack(std::string_view Name) const {
+  const auto Matches = [Name](const TCallBackEntry& E) {
+    return IsControlCallBackName(static_cast<const TIWBaseControl&>(*E.Owner), E.MethodName, Name);
+  };
+  // A page of a few callbacks is searched directly: cheaper than the hash.
+  constexpr size_t Few = 8;
+  if (FControlCallBacks.size() <= Few) {
+    for (const auto& [Hash, E] : FControlCallBacks)
+      if (Matches(E)) return &E;
+  } else {
+    const auto Range = FControlCallBacks.equal_range(NameHash(Name));
+    for (auto It = Range.first; It != Range.second; ++It)
+      if (Matches(It->second)) return &It->second;
+  }
+  if (!FCallBacks.Made()) return nullptr;
+  const auto& Named = FCallBacks.Read();
+  auto It = Named.find(std::string(Name));
+  return It == Named.end() ? nullptr : &It->second;
+}
+
+bool TIWApplication::HasCallBack(std::string_view Name) const { return FindCallBack(Name) != nullptr; }
 
 void TIWApplication::UnregisterCallBacks(TComponent* Owner) {
-  for (auto It = FCallBacks.begin(); It != FCallBacks.end();)
-    It = It->second.Owner == Owner ? FCallBacks.erase(It) : std::next(It);
+  if (FCallBacks.Made()) {
+    auto& Named = FCallBacks.Edit();
+    for (auto It = Named.begin(); It != Named.end();)
+      It = It->second.Owner == Owner ? Named.erase(It) : std::next(It);
+  }
+  for (auto It = FControlCallBacks.begin(); It != FControlCallBacks.end();)
+    It = It->second.Owner == Owner ? FControlCallBacks.erase(It) : std::next(It);
+}
+
+// Compared as the root of the owner chain (see WebApplication), which asks
+// for no cast on the way of every change a handler makes.
+bool TIWApplication::TellsOfRemoval(const TComponent* Component) const {
+  auto* Control = dynamic_cast<const TIWBaseControl*>(Component);
+  return Control && TellsOfRemoval(*Control);
+}
+
+bool TIWApplication::TellsOfRemoval(const TIWBaseControl& Control) const {
+  const TComponent* Root = Control.Owner();
+  if (!Root) return false;
+  while (Root->Owner()) Root = Root->Owner();
+  return Root == this;
 }
 
 bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure && FSecure; }
@@ -311,7 +448,7 @@ bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure &&
 void TIWApplication::NoteInvalidated(TIWBaseControl* Control) {
   if (FTracking && std::find(FInvalidated.begin(), FInvalidated.end(), Control) == FInvalidated.end()) {
     FInvalidated.push_back(Control);
-    FreeNotification(Control);
+    if (!TellsOfRemoval(*Control)) FreeNotification(Control);
   }
 }
 
@@ -354,7 +491,7 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
   Head += HTMLEncode(Form->Title());
   Head += "</title>\n";
   bool NamesViewport = false;
-  for (const std::string& Line : Form->ExtraHeader().Items()) {
+  for (const std::string& Line : std::as_const(*Form).ExtraHeader().Items()) {
     Head += Line;
     Head += '\n';
     NamesViewport = NamesViewport || NamesViewportMeta(Line);
@@ -514,8 +651,8 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   const std::string_view Name = FieldOr(Fields, formfield::CallBack);
-  auto It = FCallBacks.find(std::string(Name));
-  if (It == FCallBacks.end()) return Error(404, "Unknown callback " + std::string(Name));
+  const TCallBackEntry* Entry = FindCallBack(Name);
+  if (!Entry) return Error(404, "Unknown callback " + std::string(Name));
 
   FCallBackResponse.Clear();
   FInvalidated.clear();
@@ -523,8 +660,8 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   // The event is the owner's; a callback without a control for owner
   // belongs to the control that the page names as its sender.
   const std::string_view Sender = FieldOr(Fields, formfield::Sender);
-  const TComponent* EventOwner = dynamic_cast<const TIWBaseControl*>(It->second.Owner)
-                                     ? It->second.Owner
+  const TComponent* EventOwner = dynamic_cast<const TIWBaseControl*>(Entry->Owner)
+                                     ? Entry->Owner
                                      : (Sender.empty() ? nullptr : FindControl(Sender));
   const bool EventDisabled = IsDisabled(EventOwner);
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), Sender, Result)) return Result;
@@ -534,8 +671,8 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
     return Result;
   }
   // A value may have replaced or removed the callback.
-  It = FCallBacks.find(std::string(Name));
-  if (It == FCallBacks.end()) return Error(404, "Unknown callback " + std::string(Name));
+  Entry = FindCallBack(Name);
+  if (!Entry) return Error(404, "Unknown callback " + std::string(Name));
 
   TStringList EventParams;
   EventParams.Reserve(Fields.size());
@@ -543,9 +680,9 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
     if (Key != formfield::Token) EventParams.Add(Key + "=" + Value);
 
   // Copied: the callback may register callbacks again and so move the entry.
-  const TCallBack Method = It->second.Method;
+  const TCallBack Method = Entry->Method;
   // Taken now: the handler may destroy its owner before it throws.
-  const TComponent* Where = It->second.Owner ? It->second.Owner : (Sender.empty() ? nullptr : FindControl(Sender));
+  const TComponent* Where = Entry->Owner ? Entry->Owner : (Sender.empty() ? nullptr : FindControl(Sender));
   const std::string Control = Where ? Where->Name() : std::string();
   FTracking = true;
   struct TStop {

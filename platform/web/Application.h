@@ -18,11 +18,13 @@ namespace tapkit {
 // The browser of the current request.
 class TBrowser {
  public:
-  const std::string& UserAgent() const { return FUserAgent; }
-  void SetUserAgent(std::string_view Value) { FUserAgent.assign(Value); }
+  const std::string& UserAgent() const { return FUserAgent ? *FUserAgent : SharedDefault<std::string>(); }
+  void SetUserAgent(std::string_view Value);
 
  private:
-  std::string FUserAgent;
+  // Sessions come from a few kinds of browser: sessions of one kind share
+  // the text.
+  std::shared_ptr<const std::string> FUserAgent;
 };
 
 // What a rendering of the page collects besides the markup.
@@ -138,6 +140,11 @@ class TIWApplication : public TComponent {
   // whoever owns it; while Owner is a disabled control, a request for the
   // callback runs nothing.
   void RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner = nullptr);
+  // The same under Control's HTMLName + "." + MethodName, owned by Control.
+  // Nothing of the name is copied: MethodName must outlive the registration
+  // (a literal), and the name is Control's page name as it is when a
+  // request asks for it.
+  void RegisterCallBack(TIWBaseControl& Control, std::string_view MethodName, TCallBack Method);
   bool HasCallBack(std::string_view Name) const;
   void UnregisterCallBacks(TComponent* Owner);
 
@@ -212,6 +219,10 @@ class TIWApplication : public TComponent {
   bool WasRefused(const TComponent* Control) const;
   TIWCustomControl* FindControl(std::string_view HTMLName) const;
   void Drop(TComponent* Component);
+  // Whether Component tells this application itself when it goes (a
+  // control of one of its forms does), so that no free notification is needed.
+  bool TellsOfRemoval(const TComponent* Component) const;
+  bool TellsOfRemoval(const TIWBaseControl& Control) const;
 
   std::string FSessionID;
   std::string FToken;
@@ -220,8 +231,14 @@ class TIWApplication : public TComponent {
   struct TCallBackEntry {
     TCallBack Method;
     TComponent* Owner;
+    // Of a control's callback: the name after Owner's HTMLName and ".".
+    std::string_view MethodName;
   };
-  std::unordered_map<std::string, TCallBackEntry> FCallBacks;
+  const TCallBackEntry* FindCallBack(std::string_view Name) const;
+  // Controls' callbacks by the hash of their name, compared by the name they
+  // have now; other callbacks by the name given.
+  std::unordered_multimap<size_t, TCallBackEntry> FControlCallBacks;
+  TOnDemand<std::unordered_map<std::string, TCallBackEntry>> FCallBacks;
   bool FSecure = false;
   bool FDevMode = false;
   TBrowser FBrowser;

@@ -104,8 +104,10 @@ std::string BaseName(const TClass& C) {
 TIWBaseControl::TIWBaseControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 // The application that knows of the control (its callbacks, its change
-// note) hears of its removal through FreeNotification, whatever the owner.
+// note) hears of its removal: from here when the control belongs to one of
+// its forms, otherwise through FreeNotification.
 TIWBaseControl::~TIWBaseControl() {
+  if (TIWApplication* App = WebApplication()) App->Forget(this);
   if (FParent) FParent->RemoveControl(this);
 }
 
@@ -205,10 +207,15 @@ void TIWBaseControl::Invalidate() {
   if (TIWApplication* App = TIWApplication::Current()) App->NoteInvalidated(this);
 }
 
+void TIWBaseControl::SetHint(const std::string& Value) {
+  if (!Value.empty() || !Rare().Hint.empty()) EditRare().Hint = Value;
+}
+
 TCanvas& TIWBaseControl::Canvas() {
   const int W = std::max(FWidth, 1), H = std::max(FHeight, 1);
-  if (!FCanvas || FCanvas->Width() != W || FCanvas->Height() != H) FCanvas = std::make_unique<TCanvas>(W, H);
-  return *FCanvas;
+  std::unique_ptr<TCanvas>& C = EditRare().Canvas;
+  if (!C || C->Width() != W || C->Height() != H) C = std::make_unique<TCanvas>(W, H);
+  return *C;
 }
 
 void TIWBaseControl::IWPaint() {
@@ -225,10 +232,13 @@ TIWAppForm* TIWBaseControl::ParentForm() const {
   return nullptr;
 }
 
+// An application owns its forms and has no owner itself: it can only be
+// the root of the owner chain, so one cast (at the root) is enough.
 TIWApplication* TIWBaseControl::WebApplication() const {
-  for (TComponent* O = Owner(); O; O = O->Owner())
-    if (auto* App = dynamic_cast<TIWApplication*>(O)) return App;
-  return nullptr;
+  TComponent* Root = Owner();
+  if (!Root) return nullptr;
+  while (Root->Owner()) Root = Root->Owner();
+  return dynamic_cast<TIWApplication*>(Root);
 }
 
 void TIWBaseControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -243,6 +253,10 @@ TIWBaseHTMLControl::TIWBaseHTMLControl(TComponent* AOwner) : TIWBaseControl(AOwn
 const TClass& TIWBaseHTMLControl::StaticClass() {
   static const TClass C("TIWBaseHTMLControl", &TIWBaseControl::StaticClass());
   return C;
+}
+
+void TIWBaseHTMLControl::SetCss(const std::string& Value) {
+  if (!Value.empty() || !Css().empty()) EditRare().Css = Value;
 }
 
 std::string TIWHTMLControlImplementation::GetIWCLName() const { return FControl.HTMLName() + "IWCL"; }
@@ -493,7 +507,7 @@ void TIWLabel::SetRawText(bool Value) { Change(FRawText, Value); }
 std::unique_ptr<TIWHTMLTag> TIWLabel::RenderHTML(TIWCompContext& AContext) {
   auto Tag = TIWHTMLTag::CreateTag("DIV");
   std::string Style;
-  AppendFontStyle(Style, WebFont(), AContext);
+  AppendFontStyle(Style, get_WebFont(), AContext);
   if (FBGColor != clNone) {
     Style += "background-color:";
     AppendColorToRGBString(Style, FBGColor);
@@ -512,10 +526,10 @@ std::unique_ptr<TIWXMLTag> TIWLabel::RenderAsync(TIWCompContext& AContext) {
 
 void TIWLabel::IWPaint() {
   TCanvas& C = Canvas();
-  C.Font().Name = WebFont().FontName().empty() ? "DejaVu Sans" : WebFont().FontName();
-  C.Font().Size = WebFont().Size();
-  C.Font().Color = WebFont().Color() == clNone ? clBlack : WebFont().Color();
-  C.Font().Style = WebFont().Style();
+  C.Font().Name = get_WebFont().FontName().empty() ? "DejaVu Sans" : get_WebFont().FontName();
+  C.Font().Size = get_WebFont().Size();
+  C.Font().Color = get_WebFont().Color() == clNone ? clBlack : get_WebFont().Color();
+  C.Font().Style = get_WebFont().Style();
   C.Brush().Style = TBrushStyle::bsClear;
   C.TextOut(0, 0, FCaption);
 }
@@ -624,7 +638,7 @@ void TIWCustomEdit::IWPaint() {
   C.Pen().Color = clGray;
   C.Rectangle(0, 0, Width(), Height());
   C.Brush().Style = TBrushStyle::bsClear;
-  C.Font().Color = WebFont().Color() == clNone ? clBlack : WebFont().Color();
+  C.Font().Color = get_WebFont().Color() == clNone ? clBlack : get_WebFont().Color();
   C.TextOut(3, 2, FPasswordPrompt ? std::string(FText.size(), '*') : FText);
 }
 

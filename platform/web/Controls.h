@@ -9,6 +9,7 @@
 
 #include "../gfx/Canvas.h"
 #include "../rtl/Classes.h"
+#include "../rtl/OnDemand.h"
 #include "../rtl/SysUtils.h"
 #include "../rtl/Types.h"
 #include "Colors.h"
@@ -83,8 +84,8 @@ class TIWBaseControl : public TComponent {
   void SetZIndex(int Value);
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int Value) { FTabOrder = Value; }
-  const std::string& Hint() const { return FHint; }
-  void SetHint(const std::string& Value) { FHint = Value; }
+  const std::string& Hint() const { return FRare.Read().Hint; }
+  void SetHint(const std::string& Value);
 
   TIWContainer* Parent() const { return FParent; }
   // The control as a container of others, or nullptr: a walk of the tree
@@ -122,6 +123,16 @@ class TIWBaseControl : public TComponent {
     Invalidate();
   }
 
+  // What few controls set, with TIWBaseHTMLControl's, in one block that a
+  // control gets when it first sets one of them.
+  struct TRareParts {
+    std::string Hint;
+    std::string Css;
+    std::unique_ptr<TCanvas> Canvas;  // design time only
+  };
+  const TRareParts& Rare() const { return FRare.Read(); }
+  TRareParts& EditRare() { return FRare.Edit(); }
+
  private:
   friend class TIWContainer;
   void EnsureName();
@@ -130,12 +141,17 @@ class TIWBaseControl : public TComponent {
   TAlign FAlign = alNone;
   bool FVisible = true;
   bool FEnabled = true;
+
+ protected:
+  // TIWBaseHTMLControl's, kept here where it fills what would be padding.
+  bool FEditable = true;
+
+ private:
   int FZIndex = 0;
   int FTabOrder = -1;
-  std::string FHint;
   TIWContainer* FParent = nullptr;
   std::string FHTMLName;
-  std::unique_ptr<TCanvas> FCanvas;
+  TOnDemand<TRareParts> FRare;
 };
 
 class TIWBaseHTMLControl : public TIWBaseControl {
@@ -146,21 +162,21 @@ class TIWBaseHTMLControl : public TIWBaseControl {
   const TClass& ClassType() const override { return StaticClass(); }
 
   // The control's own framework font (controls that publish a Font use it).
-  TIWFont& WebFont() { return FFont; }
-  const TIWFont& WebFont() const { return FFont; }
-  const TIWFont& get_WebFont() const { return FFont; }
+  // A control that leaves it as made shares the default font; the first
+  // access for editing gives it its own.
+  TIWFont& WebFont() { return FFont.Edit(); }
+  const TIWFont& WebFont() const { return FFont.Read(); }
+  const TIWFont& get_WebFont() const { return FFont.Read(); }
   bool get_Editable() const { return FEditable; }
   void SetEditable(bool Value) { FEditable = Value; }
   bool get_Visible() const { return Visible(); }
   // The tab position in the page: TabOrder, or none (-1).
   int get_RealTabOrder() const { return TabOrder(); }
-  const std::string& Css() const { return FCss; }
-  void SetCss(const std::string& Value) { FCss = Value; }
+  const std::string& Css() const { return Rare().Css; }
+  void SetCss(const std::string& Value);
 
  private:
-  TIWFont FFont;
-  bool FEditable = true;
-  std::string FCss;
+  TOnDemand<TIWFont> FFont;
 };
 
 // Names the control's client-side object.
@@ -310,6 +326,7 @@ class TIWLabel : public TIWCustomControl {
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   TIWFont& Font() { return WebFont(); }
+  const TIWFont& Font() const { return WebFont(); }
   void SetFont(const TIWFont& Value);
   TIWColor BGColor() const { return FBGColor; }
   void SetBGColor(TIWColor Value);
@@ -352,6 +369,7 @@ class TIWCustomEdit : public TIWCustomControl {
   bool PasswordPrompt() const { return FPasswordPrompt; }
   void SetPasswordPrompt(bool Value);
   TIWFont& Font() { return WebFont(); }
+  const TIWFont& Font() const { return WebFont(); }
   void SetFont(const TIWFont& Value);
 
   // An "INPUT" named HTMLName holding the text; typing marks it changed.
@@ -386,12 +404,13 @@ class TIWAppForm : public TIWContainer {
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
   // Lines written into the page head, one per line, in order.
-  TStringList& ExtraHeader() { return FExtraHeader; }
+  TStringList& ExtraHeader() { return FExtraHeader.Edit(); }
+  const TStringList& ExtraHeader() const { return FExtraHeader.Read(); }
   TIWColor BGColor() const { return FBGColor; }
   void SetBGColor(TIWColor Value) { FBGColor = Value; }
   // Extra declarations for the page body's style attribute.
-  const std::string& BodyStyle() const { return FBodyStyle; }
-  void SetBodyStyle(const std::string& Value) { FBodyStyle = Value; }
+  const std::string& BodyStyle() const { return FBodyStyle.Get(); }
+  void SetBodyStyle(const std::string& Value) { FBodyStyle.Set(Value); }
   // Every control is made for a phone: unless a head line names a viewport
   // (the page style's does), the page gets DefaultViewportLine, without
   // which a phone lays the page out 980 px wide and shrinks it.
@@ -402,9 +421,9 @@ class TIWAppForm : public TIWContainer {
 
  private:
   std::string FTitle;
-  TStringList FExtraHeader;
+  TOnDemand<TStringList> FExtraHeader;
   TIWColor FBGColor = clNone;
-  std::string FBodyStyle;
+  TRareString FBodyStyle;
   bool FDefaultViewport = true;
 };
 

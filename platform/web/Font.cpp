@@ -14,6 +14,19 @@ const TClass& TIWFont::StaticClass() {
   return C;
 }
 
+void TIWFont::Assign(const TPersistent& Source) {
+  const auto* Font = dynamic_cast<const TIWFont*>(&Source);
+  if (!Font) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FFontName = Font->FFontName;
+  FSize = Font->FSize;
+  FColor = Font->FColor;
+  FStyle = Font->FStyle;
+  FCSSStyle = Font->FCSSStyle;
+}
+
 std::string TIWFont::FontToStringStyle(const TBrowser* Browser, const TIWFont* Default) const {
   const std::string& Name = FFontName.empty() && Default ? Default->FFontName : FFontName;
   TIWColor FontColor = FColor == clNone && Default ? Default->FColor : FColor;

@@ -41,6 +41,9 @@ class TIWFont : public TPersistent {
   // every browser.
   std::string FontToStringStyle(const TBrowser* Browser, const TIWFont* Default = nullptr) const;
 
+  // From another font, field by field (other sources as TPersistent does).
+  void Assign(const TPersistent& Source) override;
+
  private:
   std::string FFontName;
   int FSize = 10;

@@ -48,14 +48,7 @@ TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Contro
 
 void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
                              TIWApplication::TCallBack Method) {
-  TIWApplication* App = AContext.GetWebApplication();
-  if (!App) return;
-  std::string Name;
-  Name.reserve(Control.HTMLName().size() + 1 + MethodName.size());
-  Name.append(Control.HTMLName());
-  Name.push_back('.');
-  Name.append(MethodName);
-  App->RegisterCallBack(Name, std::move(Method), &Control);
+  if (TIWApplication* App = AContext.GetWebApplication()) App->RegisterCallBack(Control, MethodName, std::move(Method));
 }
 
 void AppendChangedControl(std::string& Out, std::string_view HTMLName) {

@@ -49,7 +49,7 @@ struct TClickEvent {
   bool HasServer = false;                         // the server event is assigned
   bool HasAsync = false;                          // the asynchronous event is assigned
   std::string_view Closing = submitvalue::Empty;  // value text of the submit
-  std::string_view Method;                        // callback method, "DoOnAsync..."
+  std::string_view Method;                        // callback method, "DoOnAsync...": a literal
   std::string_view EventName = "onClick";
   bool SubmitNextFile = false;
 };
@@ -64,6 +64,7 @@ TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Contro
 // Registers Method under HTMLName + "." + MethodName on the context's
 // application, owned by Control so that it goes when the control does.
 // Rendering registers again each time; that replaces the old entry.
+// MethodName is kept, not copied: a literal.
 void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
                              TIWApplication::TCallBack Method);
 

@@ -49,6 +49,9 @@ TFaceRules FaceRules(TPEXAnimationType Type, bool ShowBack) {
 
 namespace {
 
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFaceFont = &SharedFont<0x222222, 0, 14>;
+
 void AppendRule(std::string& Out, std::string_view HTMLName, std::string_view Selector, std::string_view Body) {
   Out.push_back('#');
   Out.append(HTMLName);
@@ -78,11 +81,6 @@ void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, con
 }
 
 namespace {
-
-void InitFaceFont(TIWFont& Font) {
-  Font.SetColor(0x222222);
-  Font.SetSize(14);
-}
 
 void AppendFaces(std::string& Out, const std::string& H) {
   Out.append("  var f = document.getElementById(\"");
@@ -136,12 +134,15 @@ void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Re
 }  // namespace
 
 TPEXIPhonePageFlip::TPEXIPhonePageFlip(TComponent* AOwner) : TIWCustomControl(AOwner) {
-  InitFaceFont(FBackFont);
-  InitFaceFont(FFrontFont);
   SetWidth(175);
 }
 
 TPEXIPhonePageFlip::~TPEXIPhonePageFlip() = default;
+
+TIWFont& TPEXIPhonePageFlip::BackFont() { return FBackFont.Edit(DefaultFaceFont()); }
+const TIWFont& TPEXIPhonePageFlip::BackFont() const { return FBackFont.Read(DefaultFaceFont()); }
+TIWFont& TPEXIPhonePageFlip::FrontFont() { return FFrontFont.Edit(DefaultFaceFont()); }
+const TIWFont& TPEXIPhonePageFlip::FrontFont() const { return FFrontFont.Read(DefaultFaceFont()); }
 
 const TClass& TPEXIPhonePageFlip::StaticClass() {
   using T = TPEXIPhonePageFlip;
@@ -174,12 +175,12 @@ void TPEXIPhonePageFlip::SetFrontRegion(TPEXIPhoneRegion* Value) {
 }
 
 void TPEXIPhonePageFlip::SetBackFont(const TIWFont& Value) {
-  FBackFont.Assign(Value);
+  BackFont().Assign(Value);
   Invalidate();
 }
 
 void TPEXIPhonePageFlip::SetFrontFont(const TIWFont& Value) {
-  FFrontFont.Assign(Value);
+  FrontFont().Assign(Value);
   Invalidate();
 }
 
@@ -217,8 +218,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
     AppendFontText(Out, Font, Browser);
     Out.append("}\r");
   };
-  FaceColors(" .front", FFrontBGColor, FFrontBGColorTo, FFrontFont);
-  FaceColors(" .back", FBackBGColor, FBackBGColorTo, FBackFont);
+  FaceColors(" .front", FFrontBGColor, FFrontBGColorTo, FFrontFont.Read(DefaultFaceFont()));
+  FaceColors(" .back", FBackBGColor, FBackBGColorTo, FBackFont.Read(DefaultFaceFont()));
   AppendRule(Out, H, "", " overflow:hidden;\r");
   AppendFaceRules(Out, H, FAnimationSpeed, FaceRules(FAnimationType, ShowBack));
   Out.append("</style>\r<script>\r");
@@ -310,7 +311,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
 void TPEXIPhonePageFlip::IWPaint() {
   TCanvas& C = Canvas();
   const bool Front = FActiveRegion == arFront;
-  const TIWFont& F = Front ? FFrontFont : FBackFont;
+  const TIWFont& F = Front ? FFrontFont.Read(DefaultFaceFont()) : FBackFont.Read(DefaultFaceFont());
   C.Font().Name = F.FontName();
   C.Font().Size = F.Size();
   C.Font().Color = F.Color();

@@ -498,7 +498,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
     if (S.FAlignment == taCenter) Out.append(" text-align:center;\r");
     Out.append("}\r");
   }
-  AppendRule(Out, Sel + " .sw-readonly", {"background: " + ColorToRGBString(FAppearance.DisabledBGColor())});
+  AppendRule(Out, Sel + " .sw-readonly", {"background: " + ColorToRGBString(FAppearance.Read().DisabledBGColor())});
   AppendRule(Out, Sel + " li",
              {"padding:0 8px", "height:44px", "overflow:hidden", "font:bold 24px/44px Helvetica,sans-serif"});
   AppendRule(Out, "#" + H + "sw-frame",
@@ -513,11 +513,11 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
   Out.append("\", ");
   Out.append(W);
   Out.append(", \"");
-  AppendColorToRGBString(Out, FAppearance.SelectorColor());
+  AppendColorToRGBString(Out, FAppearance.Read().SelectorColor());
   Out.append("\", \"");
-  AppendColorToRGBString(Out, FAppearance.SelectorMirrorColor());
+  AppendColorToRGBString(Out, FAppearance.Read().SelectorMirrorColor());
   Out.append("\", \"");
-  AppendColorToRGBString(Out, FAppearance.SelectorBorderColor());
+  AppendColorToRGBString(Out, FAppearance.Read().SelectorBorderColor());
   Out.append("\", ");
   Out.append(std::to_string(FMIndex));
   Out.append(", ");
@@ -553,7 +553,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
   Out.append("  ");
   Out.append(H);
   Out.append("Obj.cescrolled = function(slotIndex, itemIndex, itemValue){");
-  Out.append(FScriptEvents.Scrolled().Text());
+  Out.append(FScriptEvents.Read().Scrolled().Text());
   Out.append("};  ");
   Out.append(H);
   Out.append("Obj.ajaxcall = function(){");
@@ -595,7 +595,7 @@ void TPEXIPhoneSpinner::IWPaint() {
   for (int A = 0; A < Count; ++A) {
     const TIPhoneSpinnerSlot& S = *FSlots.Items(A);
     C.Brush().Style = TBrushStyle::bsSolid;
-    C.Brush().Color = S.FEnabled ? S.FBGColor : FAppearance.DisabledBGColor();
+    C.Brush().Color = S.FEnabled ? S.FBGColor : FAppearance.Read().DisabledBGColor();
     C.Rectangle(A * Column, 0, (A + 1) * Column + 1, Height());
     C.Brush().Style = TBrushStyle::bsClear;
     C.Font().Color = S.FFontColor;

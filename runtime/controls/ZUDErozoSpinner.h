@@ -132,8 +132,10 @@ class TPEXIPhoneSpinner : public TIWControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  TIPhoneSpinnerAppearance& Appearance() { return FAppearance; }
-  const TIPhoneSpinnerAppearance& Appearance() const { return FAppearance; }
+  // The appearance and the script events are shared until first edited:
+  // the non-const getters give the spinner its own.
+  TIPhoneSpinnerAppearance& Appearance() { return FAppearance.Edit(); }
+  const TIPhoneSpinnerAppearance& Appearance() const { return FAppearance.Read(); }
   TDate Date() const { return FDate; }
   void SetDate(TDate Value);
   TPEXSpinnerMode Mode() const { return FMode; }
@@ -141,8 +143,8 @@ class TPEXIPhoneSpinner : public TIWControl {
   TPEXMonthFormat MonthFormat() const { return FMonthFormat; }
   void SetMonthFormat(TPEXMonthFormat Value);
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneSpinnerScriptEvents& ScriptEvents() { return FScriptEvents; }
-  const TIPhoneSpinnerScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  TIPhoneSpinnerScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneSpinnerScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
   TIPhoneSpinnerSlots& Slots() { return FSlots; }
   const TIPhoneSpinnerSlots& Slots() const { return FSlots; }
   void SetSlots(const TIPhoneSpinnerSlots& Value);
@@ -184,11 +186,11 @@ class TPEXIPhoneSpinner : public TIWControl {
   void DoOnAsyncScrolled(TStringList& EventParams);
 
  private:
-  TIPhoneSpinnerAppearance FAppearance;
+  TOnDemand<TIPhoneSpinnerAppearance> FAppearance;
   TDate FDate = 0;
   TPEXSpinnerMode FMode = smDefault;
   TPEXMonthFormat FMonthFormat = mfmm;
-  TIPhoneSpinnerScriptEvents FScriptEvents;
+  TOnDemand<TIPhoneSpinnerScriptEvents> FScriptEvents;
   int FSlotIndex = 0;
   TIPhoneSpinnerSlots FSlots;
   TTime FTime = 0;
