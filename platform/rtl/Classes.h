@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -303,11 +304,14 @@ using TComponentState = unsigned;
 
 enum class TOperation { opInsert, opRemove };
 
+// Insertion is told to the new owner (Notification(AComponent, opInsert)).
 // Destruction: the component sets csDestroying, tells its owner, every
 // component in its owner's tree and every component on its free-notification
 // list (Notification(this, opRemove)), destroys the components it owns (last
-// created first), and leaves its owner's list. Derived parts are already gone
-// by then, so a Notification override must only compare the pointer.
+// created first), and leaves its owner's list. While the owner itself is
+// being destroyed, the rest of its tree is going too and is not told.
+// Derived parts are already gone by then, so a Notification override must
+// only compare the pointer.
 class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
@@ -335,8 +339,12 @@ class TComponent : public TPersistent {
   // Raises EListError for a bad index.
   TComponent* Components(int Index) const;
   const std::vector<TComponent*>& ComponentList() const { return FComponents; }
-  // Case-insensitive; nullptr for an empty or unknown name.
+  // Case-insensitive; nullptr for an empty or unknown name. An owner of
+  // many components answers through an index of their names.
   TComponent* FindComponent(std::string_view AName) const;
+  // Base + N for the least N from 1 that no component of this one is named
+  // (case-insensitively), found without trying every N below it again.
+  std::string UniqueComponentName(std::string_view Base) const;
 
   // Asks AComponent to tell this one when it is destroyed, although this
   // one does not own it (a reference to a component of another owner). The
@@ -351,9 +359,10 @@ class TComponent : public TPersistent {
   virtual void Loaded();
 
  protected:
-  // Told of components inserted into or removed from the owner's tree, and
-  // of the removal of components linked by FreeNotification. An inserted
-  // component is still being constructed: compare the pointer only.
+  // Told of components inserted into this one, of components removed from
+  // the owner's tree, and of the removal of components linked by
+  // FreeNotification. An inserted component is still being constructed:
+  // compare the pointer only.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
@@ -362,12 +371,30 @@ class TComponent : public TPersistent {
   void NotifyRemoval();
   static void NotifyTree(TComponent* Root, TComponent* AComponent, TOperation Operation);
   void DropFreeNotify(TComponent* AComponent);
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
+  void ReleaseName(std::string_view Name);
+
+  // Names compared as FindComponent compares them; the keys view the
+  // components' own names.
+  struct TNameHash {
+    size_t operator()(std::string_view S) const noexcept;
+  };
+  struct TNameEqual {
+    bool operator()(std::string_view A, std::string_view B) const noexcept { return SameText(A, B); }
+  };
+  using TNameIndex = std::unordered_map<std::string_view, TComponent*, TNameHash, TNameEqual>;
 
   TComponent* FOwner;
   std::string FName;
   TComponentState FComponentState = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  // The named components of FComponents, once there are enough of them for
+  // a scan to cost more than the index; kept from then on.
+  mutable std::unique_ptr<TNameIndex> FNameIndex;
+  // By base name in lower case: every number below is taken.
+  mutable std::unique_ptr<std::unordered_map<std::string, int>> FFreeNumbers;
 };
 
 // Class registry: create a component by its class name (form reading).

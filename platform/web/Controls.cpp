@@ -175,13 +175,7 @@ void TIWBaseControl::SetParent(TIWContainer* AParent) {
 void TIWBaseControl::EnsureName() {
   if (!Name().empty()) return;
   const std::string Base = BaseName(ClassType());
-  for (int N = 1;; ++N) {
-    std::string Candidate = Base + std::to_string(N);
-    if (!Owner() || !Owner()->FindComponent(Candidate)) {
-      SetName(Candidate);
-      return;
-    }
-  }
+  SetName(Owner() ? Owner()->UniqueComponentName(Base) : Base + "1");
 }
 
 const std::string& TIWBaseControl::HTMLName() const {
