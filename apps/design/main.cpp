@@ -175,16 +175,16 @@ int Serve(std::vector<std::string> Args, bool Design) {
     design::SetDesignFile(File);
     Server.SetMainForm<design::TDesignerForm>();
   } else {
-    const std::string Json = tapkit::ReadFileText(File);
-    // Checked once here, so that a broken file is an error at start, not
-    // a failing page for every visitor.
+    // Parsed once; read into a form here too, so that a broken file is an
+    // error at start, not a failing page for every visitor.
+    const TFormFile Parsed(tapkit::ReadFileText(File));
     {
       TIWAppForm Probe(nullptr);
-      ReadComponentsFromJSON(Probe, Json);
+      ReadComponentsFromJSON(Probe, Parsed);
     }
-    Server.SetFormFactory([Json](TIWApplication& App) -> TIWAppForm* {
+    Server.SetFormFactory([Parsed](TIWApplication& App) -> TIWAppForm* {
       auto* Form = new TIWAppForm(&App);
-      ReadComponentsFromJSON(*Form, Json);
+      ReadComponentsFromJSON(*Form, Parsed);
       return Form;
     });
   }

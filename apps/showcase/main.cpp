@@ -153,12 +153,20 @@ int main(int argc, char** argv) {
     if (FormFile.empty()) {
       Server.SetMainForm<showcase::TShowcaseForm>();
     } else {
-      const std::string Json = tapkit::ReadFileText(FormFile);
-      Server.SetFormFactory([Json](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
+      // Parsed once and read into a form here, so that a broken file is an
+      // error at start, not a failing page for every visitor.
+      const tapkit::TFormFile File(tapkit::ReadFileText(FormFile));
+      const auto MakeForm = [File](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
         auto* Form = new showcase::TShowcaseForm(&App);
-        tapkit::ReadComponentsFromJSON(*Form, Json);
+        tapkit::ReadComponentsFromJSON(*Form, File);
         return Form;
-      });
+      };
+      {
+        tapkit::TIWApplication Probe("probe", "probe");
+        tapkit::TIWApplication::TBinding Bound(&Probe);
+        MakeForm(Probe);
+      }
+      Server.SetFormFactory(MakeForm);
     }
     return Server.Run();
   } catch (const std::exception& E) {

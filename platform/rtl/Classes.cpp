@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_set>
 
 namespace tapkit {
 
@@ -292,6 +293,17 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (!AComponent) return;
   DropFreeNotify(AComponent);
   AComponent->DropFreeNotify(this);
+}
+
+void TComponent::DestroyComponents(const std::vector<TComponent*>& Doomed) {
+  std::unordered_set<TComponent*> Going;
+  for (TComponent* C : Doomed)
+    if (C && C->FOwner == this) Going.insert(C);
+  // Off the list first, so that each removal is told to those that stay;
+  // the owner stays theirs until they go.
+  std::erase_if(FComponents, [&Going](TComponent* C) { return Going.count(C) != 0; });
+  for (auto It = Doomed.rbegin(); It != Doomed.rend(); ++It)
+    if (Going.count(*It)) delete *It;
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {}

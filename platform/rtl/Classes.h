@@ -354,9 +354,17 @@ class TComponent : public TPersistent {
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
+  // Destroys these components of this one's, the last first. Each removal
+  // is told as any is, but not to the others of them, which go as well:
+  // telling each of all the others would cost the square of their number.
+  void DestroyComponents(const std::vector<TComponent*>& Doomed);
+
   // Called after the component and its siblings have been read from a form
   // file and their references resolved; clears csLoading.
   virtual void Loaded();
+
+  // The component this one is placed in (a control's container), if any.
+  virtual TComponent* GetParentComponent() const { return nullptr; }
 
  protected:
   // Told of components inserted into this one, of components removed from
@@ -396,6 +404,11 @@ class TComponent : public TPersistent {
   // By base name in lower case: every number below is taken.
   mutable std::unique_ptr<std::unordered_map<std::string, int>> FFreeNumbers;
 };
+
+// How many parents a component may have above it (see GetParentComponent):
+// deeper form files are refused, and rendering goes no deeper, so that no
+// walk of a tree of controls needs more stack than a thread has.
+inline constexpr int MaxNestingDepth = 100;
 
 // Class registry: create a component by its class name (form reading).
 // Registering the same class again does nothing; another class of a

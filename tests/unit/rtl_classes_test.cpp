@@ -351,6 +351,23 @@ TEST(RtlComponent, NotificationHandlersMayDeleteOtherComponents) {
   A->OnRemove = nullptr;
 }
 
+TEST(RtlComponent, DestroyingSeveralTellsThoseThatStay) {
+  TRefHolder Form(nullptr);
+  auto* Stays = new TRefHolder(&Form);
+  auto* A = new TRefHolder(&Form);
+  auto* B = new TRefHolder(&Form);
+  TRefHolder Elsewhere(nullptr);
+  auto* Watcher = new TRefHolder(&Elsewhere);
+  Stays->SetRef(A);
+  Watcher->SetRef(B);
+  Form.DestroyComponents({A, B});
+  EXPECT_EQ(Form.ComponentCount(), 1);
+  EXPECT_EQ(Stays->Ref(), nullptr);
+  EXPECT_EQ(Watcher->Ref(), nullptr) << "a linked component of another owner is told";
+  EXPECT_EQ(CountHeard(Form, A, TOperation::opRemove), 1);
+  EXPECT_EQ(CountHeard(*Stays, B, TOperation::opRemove), 1);
+}
+
 TEST(RtlComponent, NamesAreIdentifiersUniquePerOwner) {
   TComponent Form(nullptr);
   auto* A = new TComponent(&Form);
