@@ -36,12 +36,15 @@ std::string DeepFile(int Depth) {
   return Json + "]}";
 }
 
-void ReadInto(benchmark::State& State, const std::string& Json) {
+// A session's form from the file's text or (as a program that serves one
+// file does) from the file parsed once.
+template <class File>
+void ReadInto(benchmark::State& State, const File& Source) {
   for (auto _ : State) {
     TIWApplication App("bench", "token");
     TIWApplication::TBinding Bound(&App);
     auto* Form = new TIWAppForm(&App);
-    ReadComponentsFromJSON(*Form, Json);
+    ReadComponentsFromJSON(*Form, Source);
     benchmark::DoNotOptimize(Form->ComponentCount());
   }
   State.SetItemsProcessed(State.iterations() * State.range(0));
@@ -50,12 +53,17 @@ void ReadInto(benchmark::State& State, const std::string& Json) {
 void BM_ReadWideForm(benchmark::State& State) { ReadInto(State, WideFile(static_cast<int>(State.range(0)))); }
 BENCHMARK(BM_ReadWideForm)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+void BM_ReadParsedWideForm(benchmark::State& State) {
+  ReadInto(State, TFormFile(WideFile(static_cast<int>(State.range(0)))));
+}
+BENCHMARK(BM_ReadParsedWideForm)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 void BM_ReadWideUnnamedForm(benchmark::State& State) {
   ReadInto(State, WideFile(static_cast<int>(State.range(0)), false));
 }
 BENCHMARK(BM_ReadWideUnnamedForm)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDeepForm(benchmark::State& State) { ReadInto(State, DeepFile(static_cast<int>(State.range(0)))); }
-BENCHMARK(BM_ReadDeepForm)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDeepForm)->Arg(MaxNestingDepth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
