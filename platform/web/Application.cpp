@@ -369,7 +369,73 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
   return true;
 }
 
+namespace {
+
+bool ValidPageId(std::string_view Page) {
+  if (Page.empty() || Page.size() > 64) return false;
+  for (char C : Page)
+    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '-' && C != '_') return false;
+  return true;
+}
+
+bool ParseSeq(std::string_view Text, uint64_t& N) {
+  if (Text.empty() || Text.size() > 15 || Text[0] == '0') return false;
+  N = 0;
+  for (char C : Text) {
+    if (C < '0' || C > '9') return false;
+    N = N * 10 + static_cast<uint64_t>(C - '0');
+  }
+  return true;
+}
+
+constexpr size_t PagesKept = 8;
+
+}  // namespace
+
+template <class Run>
+TRequestResult TIWApplication::Sequenced(const TFormFields& Fields, bool CallBack, Run&& R) {
+  const std::string* Page = FindField(Fields, formfield::Page);
+  const std::string* Seq = FindField(Fields, formfield::Seq);
+  if (!Page && !Seq) return R();
+  uint64_t N = 0;
+  if (!Page || !Seq || !ValidPageId(*Page) || !ParseSeq(*Seq, N)) return Error(400, "Malformed post number");
+  auto It = std::find_if(FPages.begin(), FPages.end(), [Page](const TPagePosts& P) { return P.Page == *Page; });
+  if (It == FPages.end()) {
+    if (FPages.size() == PagesKept) FPages.erase(FPages.begin());
+    FPages.push_back({*Page, 0, {}});
+  } else {
+    std::rotate(It, It + 1, FPages.end());
+  }
+  TPagePosts& Posts = FPages.back();
+  if (N == Posts.Last) return Posts.Answer;
+  if (N < Posts.Last) {
+    // Sent again after a later one ran: its answer is long applied.
+    TRequestResult Stale;
+    if (CallBack) {
+      Stale.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+      Stale.ContentType = "text/xml; charset=utf-8";
+    }
+    return Stale;
+  }
+  // Taken before it runs: a post that fails by an exception has run as
+  // far as it got, and its resending gets the failure.
+  Posts.Last = N;
+  Posts.Answer = Error(500, "internal error");
+  TRequestResult Result = R();
+  // The request does not touch the list, so Posts still stands.
+  Posts.Answer = Result;
+  return Result;
+}
+
 TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
+  return Sequenced(Fields, false, [&] { return RunSubmit(Fields); });
+}
+
+TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+  return Sequenced(Fields, true, [&] { return RunCallBack(Fields); });
+}
+
+TRequestResult TIWApplication::RunSubmit(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   TRequestResult Result;
@@ -395,7 +461,7 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   return Result;
 }
 
-TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   const std::string_view Name = FieldOr(Fields, formfield::CallBack);
