@@ -175,18 +175,8 @@ int Serve(std::vector<std::string> Args, bool Design) {
     design::SetDesignFile(File);
     Server.SetMainForm<design::TDesignerForm>();
   } else {
-    // Parsed once; read into a form here too, so that a broken file is an
-    // error at start, not a failing page for every visitor.
-    const TFormFile Parsed(tapkit::ReadFileText(File));
-    {
-      TIWAppForm Probe(nullptr);
-      ReadComponentsFromJSON(Probe, Parsed);
-    }
-    Server.SetFormFactory([Parsed](TIWApplication& App) -> TIWAppForm* {
-      auto* Form = new TIWAppForm(&App);
-      ReadComponentsFromJSON(*Form, Parsed);
-      return Form;
-    });
+    // A broken file stops the program here, with the reason.
+    Server.SetFormFactory(FormFileFactory(File, [](TIWApplication& App) -> TIWAppForm* { return new TIWAppForm(&App); }));
   }
   return Server.Run();
 }

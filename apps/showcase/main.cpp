@@ -153,20 +153,10 @@ int main(int argc, char** argv) {
     if (FormFile.empty()) {
       Server.SetMainForm<showcase::TShowcaseForm>();
     } else {
-      // Parsed once and read into a form here, so that a broken file is an
-      // error at start, not a failing page for every visitor.
-      const tapkit::TFormFile File(tapkit::ReadFileText(FormFile));
-      const auto MakeForm = [File](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
-        auto* Form = new showcase::TShowcaseForm(&App);
-        tapkit::ReadComponentsFromJSON(*Form, File);
-        return Form;
-      };
-      {
-        tapkit::TIWApplication Probe("probe", "probe");
-        tapkit::TIWApplication::TBinding Bound(&Probe);
-        MakeForm(Probe);
-      }
-      Server.SetFormFactory(MakeForm);
+      // A broken file stops the showcase here, with the reason.
+      Server.SetFormFactory(tapkit::FormFileFactory(FormFile, [](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
+        return new showcase::TShowcaseForm(&App);
+      }));
     }
     return Server.Run();
   } catch (const std::exception& E) {

@@ -10,6 +10,8 @@
 #include <shared_mutex>
 #include <unordered_set>
 
+#include "../rtl/Streaming.h"
+
 namespace tapkit {
 
 namespace {
@@ -545,6 +547,25 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   FCallBackResponse.Clear();
   Result.ContentType = "text/xml; charset=utf-8";
   return Result;
+}
+
+TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm) {
+  const TFormFile File(ReadFileText(FileName));
+  TIWApplication::TFormFactory Factory = [File, MakeForm = std::move(MakeForm)](TIWApplication& App) {
+    TIWAppForm* Form = MakeForm(App);
+    ReadComponentsFromJSON(*Form, File);
+    return Form;
+  };
+  TIWApplication Probe("probe", "probe");
+  Probe.SetFormFactory(Factory);
+  Probe.ActiveForm();
+  std::string Head, Body;
+  try {
+    Probe.RenderPage(Head, Body);
+  } catch (const std::exception& E) {
+    throw Exception("the page of " + FileName + " cannot be rendered: " + E.what());
+  }
+  return Factory;
 }
 
 // ---------------------------------------------------------------------------

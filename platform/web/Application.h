@@ -235,6 +235,13 @@ class TIWApplication : public TComponent {
   std::vector<TPagePosts> FPages;  // the page used last at the end
 };
 
+// The forms of a program that serves one form file: each a new form from
+// MakeForm with the file read over it. The file is parsed once, here, and
+// a first page is made of it, so that a file that cannot be read, or
+// shown, raises here (the program stops with the reason) instead of
+// failing every visitor's page.
+TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm);
+
 // URLs answered with compiled-in resources (client scripts).
 class TIWServerInternalFiles {
  public:

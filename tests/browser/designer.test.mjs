@@ -176,6 +176,14 @@ test('a form file that cannot be served stops the showcase and run at start, wit
       components: [{ class: 'TIWLabel', name: 'Lost', properties: { Parent: 'Nowhere' } }],
     })), /Lost\.Parent: component 'Nowhere' not found/],
     [write('deep.json', JSON.stringify({ name: 'Deep', components: chain })), /R101: components nested more than 100 levels deep/],
+    // Read, but no page can be made of it: a page style belongs on the form.
+    [write('misplaced.json', JSON.stringify({
+      name: 'Misplaced',
+      components: [
+        { class: 'TIWRegion', name: 'Box', properties: { Parent: 'Misplaced' } },
+        { class: 'TPEXIPhoneStyle', name: 'Style', properties: { Parent: 'Box' } },
+      ],
+    })), /misplaced\.json cannot be rendered: Invalid class typecast/],
     [join(dir, 'missing.json'), /cannot read/],
   ];
   for (const [file, reason] of cases) {
