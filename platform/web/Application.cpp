@@ -376,7 +376,8 @@ namespace {
 bool ValidPageId(std::string_view Page) {
   if (Page.empty() || Page.size() > 64) return false;
   for (char C : Page)
-    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '-' && C != '_') return false;
+    if (!((C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '-' || C == '_'))
+      return false;
   return true;
 }
 
@@ -396,8 +397,11 @@ constexpr size_t PagesKept = 8;
 
 template <class Run>
 TRequestResult TIWApplication::Sequenced(const TFormFields& Fields, bool CallBack, Run&& R) {
-  const std::string* Page = FindField(Fields, formfield::Page);
-  const std::string* Seq = FindField(Fields, formfield::Seq);
+  const std::string *Page = nullptr, *Seq = nullptr;
+  for (const auto& [Key, Value] : Fields) {
+    if (Key == formfield::Page && !Page) Page = &Value;
+    if (Key == formfield::Seq && !Seq) Seq = &Value;
+  }
   if (!Page && !Seq) return R();
   uint64_t N = 0;
   if (!Page || !Seq || !ValidPageId(*Page) || !ParseSeq(*Seq, N)) return Error(400, "Malformed post number");
@@ -420,9 +424,13 @@ TRequestResult TIWApplication::Sequenced(const TFormFields& Fields, bool CallBac
     return Stale;
   }
   // Taken before it runs: a post that fails by an exception has run as
-  // far as it got, and its resending gets the failure.
+  // far as it got, and its resending gets the failure. The kept answer's
+  // strings are assigned, not made: they reuse the last one's storage.
   Posts.Last = N;
-  Posts.Answer = Error(500, "internal error");
+  Posts.Answer.Status = 500;
+  Posts.Answer.Message.assign("internal error");
+  Posts.Answer.ContentType.assign("text/plain; charset=utf-8");
+  Posts.Answer.Body.clear();
   TRequestResult Result = R();
   // The request does not touch the list, so Posts still stands.
   Posts.Answer = Result;

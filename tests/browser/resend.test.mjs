@@ -53,7 +53,7 @@ describe('a post that fails', () => {
     assert.equal(sent.length, 2);
     assert.deepEqual(sent[1].params, sent[0].params);
     assert.equal(sent[0].params.IW_Seq, '1');
-    assert.match(sent[0].params.IW_Page, /^[0-9a-f]{24}$/);
+    assert.match(sent[0].params.IW_Page, /^[0-9a-f]{16}$/);
     assert.deepEqual(await serverLog(page), ['first: FIRST=on SECOND=off SUBMIT=off']);
     assert.equal(await page.locator('#IW_Notice').count(), 0);
     await page.reload();

@@ -73,7 +73,7 @@
   }
 
   function randomId() {
-    var bytes = new Uint8Array(12), id = "";
+    var bytes = new Uint8Array(8), id = "";
     if (window.crypto && window.crypto.getRandomValues) window.crypto.getRandomValues(bytes);
     else for (var i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
     for (var k = 0; k < bytes.length; k++) id += (bytes[k] < 16 ? "0" : "") + bytes[k].toString(16);
