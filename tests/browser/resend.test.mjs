@@ -1,8 +1,9 @@
-// Posts that fail on the way, on the test server's "resend" form: a post
-// whose answer is lost goes again and the server answers it from the
-// page's post number without running it twice; while the server cannot be
-// reached the page says so, keeps the change and sends it with the next
-// post, a callback or a full submit.
+// Posts that fail on the way, on the test server's "resend" form (two
+// switches that answer in place, one that submits): a post whose answer is
+// lost goes again and the server answers it from the page's post number
+// without running it twice; while the server cannot be reached the page
+// says so, keeps the change and sends it with the next post, a callback or
+// a full submit.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { browserAndServer, idle, openPhone, recordEvents, screenshot, serverLog, tap } from './harness.mjs';
