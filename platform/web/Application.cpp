@@ -393,6 +393,9 @@ bool ParseSeq(std::string_view Text, uint64_t& N) {
 
 constexpr size_t PagesKept = 8;
 
+// The answer of a callback that changed nothing.
+constexpr std::string_view EmptyResponse = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+
 }  // namespace
 
 template <class Run>
@@ -418,7 +421,7 @@ TRequestResult TIWApplication::Sequenced(const TFormFields& Fields, bool CallBac
     // Sent again after a later one ran: its answer is long applied.
     TRequestResult Stale;
     if (CallBack) {
-      Stale.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+      Stale.Body = EmptyResponse;
       Stale.ContentType = "text/xml; charset=utf-8";
     }
     return Stale;
@@ -489,7 +492,7 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
                                  : IsDisabled(Sender.empty() ? nullptr : FindControl(Sender));
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), Sender, Result)) return Result;
   if (EventDisabled) {
-    Result.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+    Result.Body = EmptyResponse;
     Result.ContentType = "text/xml; charset=utf-8";
     return Result;
   }
