@@ -9,6 +9,8 @@
 // before; a crowd of controls side by side; a control moved into another
 // (a cycle, sometimes); copies of a control. Run with the flags in
 // form_file.flags, so that such files fit.
+#include <pthread.h>
+
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -89,12 +91,14 @@ class TReshaper {
 
   json& List() { return FDoc["components"]; }
 
-  // Mostly a handful; often about as deep as a file may nest; seldom as
-  // many as fit (tens of thousands, a stack's worth of nesting), which
-  // take long to run.
+  // Mostly a handful; often about as deep as a file may nest, or a few
+  // times that; now and then thousands (more than the stack the input runs
+  // on holds levels of rendering for); seldom as many as fit (over ten
+  // thousand, which take long to run).
   size_t Count(size_t Most) {
     const unsigned Pick = FRng() % 64;
     size_t N = Pick == 0 ? Most
+               : Pick < 8  ? 1 + FRng() % 4000
                : Pick < 16 ? 1 + FRng() % (4 * MaxNestingDepth)
                : Pick < 32 ? MaxNestingDepth - 3 + FRng() % 6
                            : 1 + FRng() % 8;
@@ -187,8 +191,9 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* Data, size_t Size, size_t Max
   return LLVMFuzzerMutate(Data, Size, MaxSize);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::string_view Json(reinterpret_cast<const char*>(Data), Size);
+namespace {
+
+void ReadAndRender(std::string_view Json) {
   TIWApplication App("fuzz", "token");
   auto* Form = new TIWAppForm(&App);
   Form->SetName("Form1");
@@ -197,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     ReadComponentsFromJSON(*Form, Json);
   } catch (const EReadError&) {
     if (Form->ComponentCount() != Before) __builtin_trap();
-    return 0;
+    return;
   }
   App.SetActiveForm(Form);
   std::string Head, Body;
@@ -209,5 +214,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     WriteComponentsToJSON(*Form);
   } catch (const EWriteError&) {
   }
+}
+
+}  // namespace
+
+// Each input runs on a thread of a small stack: a server's threads have
+// more, but not without end, and a walk that goes as deep as a file nests
+// then overflows at a depth the mutator reaches.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  struct TInput {
+    std::string_view Json;
+  } Input{std::string_view(reinterpret_cast<const char*>(Data), Size)};
+  pthread_attr_t Attr;
+  pthread_attr_init(&Attr);
+  pthread_attr_setstacksize(&Attr, 1 << 20);
+  pthread_t Thread;
+  const auto Run = [](void* P) -> void* {
+    ReadAndRender(static_cast<TInput*>(P)->Json);
+    return nullptr;
+  };
+  if (pthread_create(&Thread, &Attr, Run, &Input) != 0) __builtin_trap();
+  pthread_join(Thread, nullptr);
+  pthread_attr_destroy(&Attr);
   return 0;
 }
