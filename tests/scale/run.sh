@@ -153,7 +153,8 @@ echo "b gone: its sessions start afresh on a, a's sessions go on"
 # again and their first taps succeed. A process marked down for a single
 # failed request (nginx's default) would send them to the other one, where
 # the tap is answered 409 and the page reloads, for 10 s.
-[ "$(start_app b "$port_b")" = "$port_b" ] || fail "b did not start again on port $port_b"
+start_app b "$port_b" >/dev/null
+grep -q "^listening on http://127.0.0.1:$port_b" "$dir/b.out" || fail "b did not start again on port $port_b"
 ms() { echo $(($(date +%s%N) / 1000000)); }
 since=$(ms)
 back=0 tries=0
