@@ -199,16 +199,11 @@ int Serve(std::vector<std::string> Args, bool Design) {
     design::SetDesignFile(File);
     Server.SetMainForm<design::TDesignerForm>();
   } else {
-    const std::string Json = tapkit::ReadFileText(File);
-    // Checked once here, so that a broken file is an error at start, not
-    // a failing page for every visitor.
-    {
-      TIWAppForm Probe(nullptr);
-      ReadComponentsFromJSON(Probe, Json);
-    }
-    Server.SetFormFactory([Json](TIWApplication& App) -> TIWAppForm* {
-      auto* Form = new TIWAppForm(&App);
-      ReadComponentsFromJSON(*Form, Json);
+    // A broken file stops the program here, with the reason.
+    const auto FromFile =
+        FormFileFactory(File, [](TIWApplication& App) -> TIWAppForm* { return new TIWAppForm(&App); });
+    Server.SetFormFactory([FromFile](TIWApplication& App) -> TIWAppForm* {
+      TIWAppForm* Form = FromFile(App);
       // What a tap on the page sent, one line each, as it arrives.
       design::LogEvents(*Form, [](std::string Event) {
         // A place name comes from the browser: no control codes reach the terminal.

@@ -173,12 +173,10 @@ int main(int argc, char** argv) {
     if (FormFile.empty()) {
       Server.SetMainForm<showcase::TShowcaseForm>();
     } else {
-      const std::string Json = tapkit::ReadFileText(FormFile);
-      Server.SetFormFactory([Json](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
-        auto* Form = new showcase::TShowcaseForm(&App);
-        tapkit::ReadComponentsFromJSON(*Form, Json);
-        return Form;
-      });
+      // A broken file stops the showcase here, with the reason.
+      Server.SetFormFactory(tapkit::FormFileFactory(FormFile, [](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
+        return new showcase::TShowcaseForm(&App);
+      }));
     }
     return Server.Run();
   } catch (const std::exception& E) {

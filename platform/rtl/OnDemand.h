@@ -115,6 +115,18 @@ class TRareVector {
     Drop();
   }
   void clear() { FItems.reset(); }
+  // Takes out the last item equal to Item, if any: lists whose items go
+  // mostly in the reverse order they came find them at once.
+  void EraseLast(const T& Item) {
+    for (const T* It = end(); It != begin();)
+      if (*--It == Item) return erase(It);
+  }
+  template <class Pred>
+  void EraseIf(Pred P) {
+    if (!FItems) return;
+    std::erase_if(*FItems, P);
+    Drop();
+  }
 
  private:
   void Drop() {

@@ -17,6 +17,8 @@
 #include <shared_mutex>
 #include <unordered_set>
 
+#include "../rtl/Streaming.h"
+
 namespace tapkit {
 
 namespace {
@@ -614,7 +616,84 @@ bool TIWApplication::WasRefused(const TComponent* Control) const {
   return Control && std::find(FRefused.begin(), FRefused.end(), Control) != FRefused.end();
 }
 
+namespace {
+
+bool ValidPageId(std::string_view Page) {
+  if (Page.empty() || Page.size() > 64) return false;
+  for (char C : Page)
+    if (!((C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '-' || C == '_'))
+      return false;
+  return true;
+}
+
+bool ParseSeq(std::string_view Text, uint64_t& N) {
+  if (Text.empty() || Text.size() > 15 || Text[0] == '0') return false;
+  N = 0;
+  for (char C : Text) {
+    if (C < '0' || C > '9') return false;
+    N = N * 10 + static_cast<uint64_t>(C - '0');
+  }
+  return true;
+}
+
+constexpr size_t PagesKept = 8;
+
+// The answer of a callback that changed nothing.
+constexpr std::string_view EmptyResponse = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+
+}  // namespace
+
+template <class Run>
+TRequestResult TIWApplication::Sequenced(const TFormFields& Fields, bool CallBack, Run&& R) {
+  const std::string *Page = nullptr, *Seq = nullptr;
+  for (const auto& [Key, Value] : Fields) {
+    if (Key == formfield::Page && !Page) Page = &Value;
+    if (Key == formfield::Seq && !Seq) Seq = &Value;
+  }
+  if (!Page && !Seq) return R();
+  uint64_t N = 0;
+  if (!Page || !Seq || !ValidPageId(*Page) || !ParseSeq(*Seq, N)) return Error(400, "Malformed post number");
+  auto It = std::find_if(FPages.begin(), FPages.end(), [Page](const TPagePosts& P) { return P.Page == *Page; });
+  if (It == FPages.end()) {
+    if (FPages.size() == PagesKept) FPages.erase(FPages.begin());
+    FPages.push_back({*Page, 0, {}});
+  } else {
+    std::rotate(It, It + 1, FPages.end());
+  }
+  TPagePosts& Posts = FPages.back();
+  if (N == Posts.Last) return Posts.Answer;
+  if (N < Posts.Last) {
+    // Sent again after a later one ran: its answer is long applied.
+    TRequestResult Stale;
+    if (CallBack) {
+      Stale.Body = EmptyResponse;
+      Stale.ContentType = "text/xml; charset=utf-8";
+    }
+    return Stale;
+  }
+  // Taken before it runs: a post that fails by an exception has run as
+  // far as it got, and its resending gets the failure. The kept answer's
+  // strings are assigned, not made: they reuse the last one's storage.
+  Posts.Last = N;
+  Posts.Answer.Status = 500;
+  Posts.Answer.Message.assign("internal error");
+  Posts.Answer.ContentType.assign("text/plain; charset=utf-8");
+  Posts.Answer.Body.clear();
+  TRequestResult Result = R();
+  // The request does not touch the list, so Posts still stands.
+  Posts.Answer = Result;
+  return Result;
+}
+
 TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
+  return Sequenced(Fields, false, [&] { return RunSubmit(Fields); });
+}
+
+TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+  return Sequenced(Fields, true, [&] { return RunCallBack(Fields); });
+}
+
+TRequestResult TIWApplication::RunSubmit(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   TRequestResult Result;
@@ -647,7 +726,7 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   return Result;
 }
 
-TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   const std::string_view Name = FieldOr(Fields, formfield::CallBack);
@@ -666,7 +745,7 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   const bool EventDisabled = IsDisabled(EventOwner);
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), Sender, Result)) return Result;
   if (EventDisabled || WasRefused(EventOwner)) {
-    Result.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+    Result.Body = EmptyResponse;
     Result.ContentType = "text/xml; charset=utf-8";
     return Result;
   }
@@ -738,6 +817,25 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   FCallBackResponse.Clear();
   Result.ContentType = "text/xml; charset=utf-8";
   return Result;
+}
+
+TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm) {
+  const TFormFile File(ReadFileText(FileName));
+  TIWApplication::TFormFactory Factory = [File, MakeForm = std::move(MakeForm)](TIWApplication& App) {
+    TIWAppForm* Form = MakeForm(App);
+    ReadComponentsFromJSON(*Form, File);
+    return Form;
+  };
+  TIWApplication Probe("probe", "probe");
+  Probe.SetFormFactory(Factory);
+  Probe.ActiveForm();
+  std::string Head, Body;
+  try {
+    Probe.RenderPage(Head, Body);
+  } catch (const std::exception& E) {
+    throw Exception("the page of " + FileName + " cannot be rendered: " + E.what());
+  }
+  return Factory;
 }
 
 // ---------------------------------------------------------------------------

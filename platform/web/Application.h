@@ -106,6 +106,8 @@ inline constexpr std::string_view Changed = "IW_Changed";           // changed c
 inline constexpr std::string_view CallBack = "IW_CallBack";         // callback name
 inline constexpr std::string_view Event = "IW_Event";               // client event name
 inline constexpr std::string_view Sender = "IW_Sender";             // sender of an async event
+inline constexpr std::string_view Page = "IW_Page";                 // the page's own id
+inline constexpr std::string_view Seq = "IW_Seq";                   // the post's number on its page
 }  // namespace formfield
 
 // Session flag numbers of GetSessionFlag.
@@ -197,6 +199,13 @@ class TIWApplication : public TComponent {
   // A control whose SetValue refuses its value (EIWValueRefused) counts as
   // disabled for the rest of the request. Listed names that are no control
   // of the form are ignored.
+  //
+  // The page numbers its posts (IW_Seq, from 1) under an id of its own
+  // (IW_Page), and sends one again when its answer was lost: a post of the
+  // page's last number is answered as it was the first time, and one of an
+  // earlier number runs nothing, so that no post is applied twice. The
+  // last few pages of the session are remembered. Posts without the two
+  // fields run as they come; malformed ones are refused with 400.
 
   // The URL of the client runtime that every page loads first.
   static constexpr std::string_view ClientScriptURL = "/$/tapkit.js";
@@ -217,6 +226,11 @@ class TIWApplication : public TComponent {
   bool ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,
                    TRequestResult& Result);
   bool WasRefused(const TComponent* Control) const;
+  TRequestResult RunSubmit(const TFormFields& Fields);
+  TRequestResult RunCallBack(const TFormFields& Fields);
+  // Run's answer, or the one a resent post had.
+  template <class Run>
+  TRequestResult Sequenced(const TFormFields& Fields, bool CallBack, Run&& R);
   TIWCustomControl* FindControl(std::string_view HTMLName) const;
   void Drop(TComponent* Component);
   // Whether Component tells this application itself when it goes (a
@@ -248,7 +262,20 @@ class TIWApplication : public TComponent {
   // Controls whose posted value the current request's ApplyValues refused;
   // only compared, never followed.
   std::vector<const TComponent*> FRefused;
+  struct TPagePosts {
+    std::string Page;
+    uint64_t Last = 0;  // the number of the last post run, and its answer
+    TRequestResult Answer;
+  };
+  std::vector<TPagePosts> FPages;  // the page used last at the end
 };
+
+// The forms of a program that serves one form file: each a new form from
+// MakeForm with the file read over it. The file is parsed once, here, and
+// a first page is made of it, so that a file that cannot be read, or
+// shown, raises here (the program stops with the reason) instead of
+// failing every visitor's page.
+TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm);
 
 // URLs answered with compiled-in resources (client scripts).
 class TIWServerInternalFiles {

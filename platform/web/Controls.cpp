@@ -181,16 +181,12 @@ void TIWBaseControl::SetParent(TIWContainer* AParent) {
   Invalidate();
 }
 
+TComponent* TIWBaseControl::GetParentComponent() const { return FParent; }
+
 void TIWBaseControl::EnsureName() {
   if (!Name().empty()) return;
   const std::string Base = BaseName(ClassType());
-  for (int N = 1;; ++N) {
-    std::string Candidate = Base + std::to_string(N);
-    if (!Owner() || !Owner()->FindComponent(Candidate)) {
-      SetName(Candidate);
-      return;
-    }
-  }
+  SetName(Owner() ? Owner()->UniqueComponentName(Base) : Base + "1");
 }
 
 const std::string& TIWBaseControl::HTMLName() const {
@@ -359,7 +355,20 @@ void TIWContainer::RemoveControl(TIWBaseControl* Control) {
   ++gRemovals;
 }
 
+namespace {
+thread_local int gRenderDepth = 0;
+}  // namespace
+
 void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag) {
+  // Each level of containers is a level of this recursion: form files are
+  // held to the bound when read, and controls nested deeper in code fail
+  // the rendering here instead of overflowing the stack.
+  struct TLevel {
+    TLevel() { ++gRenderDepth; }
+    ~TLevel() { --gRenderDepth; }
+  } Level;
+  if (gRenderDepth > MaxNestingDepth && !FControls.empty())
+    throw Exception("Controls nested more than " + std::to_string(MaxNestingDepth) + " levels deep");
   const std::vector<TIWBaseControl*> Ordered = ZOrderedControls();
   auto* Page = dynamic_cast<TIWPageContext40*>(&AContext.PageContext());
   // Every child renders before the layout is taken: a control may align

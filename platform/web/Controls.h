@@ -88,6 +88,7 @@ class TIWBaseControl : public TComponent {
   void SetHint(const std::string& Value);
 
   TIWContainer* Parent() const { return FParent; }
+  TComponent* GetParentComponent() const override;
   // The control as a container of others, or nullptr: a walk of the tree
   // asks this of every control, which a cast would make slow.
   virtual const TIWContainer* AsContainer() const { return nullptr; }

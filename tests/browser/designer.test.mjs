@@ -214,3 +214,40 @@ test('a tool on the selected region drops into it; Save asks before replacing a 
     assert.ok(readFileSync(file, 'utf8').includes('"Mine"'));
   });
 });
+
+test('a form file that cannot be served stops the showcase and run at start, with the reason', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tapkit-formfile-'));
+  const write = (name, text) => {
+    const path = join(dir, name);
+    writeFileSync(path, text);
+    return path;
+  };
+  // 20,000 regions, each inside the one before: once a stack overflow at the first page load.
+  const chain = Array.from({ length: 20000 }, (_, i) =>
+    ({ class: 'TIWRegion', name: `R${i + 1}`, properties: { Parent: i ? `R${i}` : 'Deep' } }));
+  const cases = [
+    [write('broken.json', '{"components": ['), /Invalid form file/],
+    [write('unresolved.json', JSON.stringify({
+      components: [{ class: 'TIWLabel', name: 'Lost', properties: { Parent: 'Nowhere' } }],
+    })), /Lost\.Parent: component 'Nowhere' not found/],
+    [write('deep.json', JSON.stringify({ name: 'Deep', components: chain })), /R101: components nested more than 100 levels deep/],
+    // Read, but no page can be made of it: a page style belongs on the form.
+    [write('misplaced.json', JSON.stringify({
+      name: 'Misplaced',
+      components: [
+        { class: 'TIWRegion', name: 'Box', properties: { Parent: 'Misplaced' } },
+        { class: 'TPEXIPhoneStyle', name: 'Style', properties: { Parent: 'Box' } },
+      ],
+    })), /misplaced\.json cannot be rendered: Invalid class typecast/],
+    [join(dir, 'missing.json'), /cannot read/],
+  ];
+  for (const [file, reason] of cases) {
+    for (const [binary, args] of [[showcaseBinary(), ['--form-file', file]], [designBinary(), ['run', file]]]) {
+      const run = spawnSync(binary, [...args, '--port', '0'], { encoding: 'utf8', timeout: 15000 });
+      assert.notEqual(run.status, 0, `${binary} ${args.join(' ')} did not stop: ${run.stdout}`);
+      assert.equal(run.signal, null, `${binary} ${args.join(' ')} was stopped by ${run.signal}: ${run.stdout}`);
+      assert.doesNotMatch(run.stdout, /listening/);
+      assert.match(run.stderr, reason, `${binary} ${args.join(' ')}`);
+    }
+  }
+});

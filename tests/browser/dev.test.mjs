@@ -80,6 +80,9 @@ test('a throwing handler is shown in the page, and the log names requests and ev
     'tapkit: GET / 200',
     'tapkit: POST /$/callback 200',
     'tapkit: POST /$/callback 500',
+    // A 5xx is posted once more; the server answers it from the page's
+    // post number, without running the handler again (one event above).
+    'tapkit: POST /$/callback 500',
     'tapkit: POST /$/callback 200',
     'tapkit: POST /$/submit 500',
   ]);

@@ -2,8 +2,9 @@
 # Two server processes behind nginx with the sample configuration, all on
 # loopback and in a folder of the test's own (nginx as the calling user, no
 # service): new sessions spread over the processes, each session sticks to
-# its process, and a process that goes away loses only its own sessions,
-# whose next page load is a fresh page and whose next post asks for one.
+# its process, a process that goes away loses only its own sessions,
+# whose next page load is a fresh page and whose next post asks for one,
+# and a process that comes back takes new visitors at once.
 # Usage: tests/scale/run.sh TEST_SERVER [NGINX_CONF]
 set -euo pipefail
 server=$1
@@ -26,8 +27,8 @@ fail() {
   exit 1
 }
 
-start_app() {  # NAME -> port on stdout
-  "$server" --form scale --host 127.0.0.1 --port 0 --instance "$1" >"$dir/$1.out" 2>"$dir/$1.err" &
+start_app() {  # NAME [PORT] -> port on stdout
+  "$server" --form scale --host 127.0.0.1 --port "${2:-0}" --instance "$1" >"$dir/$1.out" 2>"$dir/$1.err" &
   pids+=($!)
   eval "pid_$1=$!"
   for _ in $(seq 100); do
@@ -147,4 +148,24 @@ done
 read -r status cookie _ < <(page)
 [ "$status" = 200 ] && [[ $cookie == a.* ]] || fail "new visitor with b gone: $status $cookie"
 echo "b gone: its sessions start afresh on a, a's sessions go on"
+
+# b comes back on its port (a restart): right away new visitors land on it
+# again and their first taps succeed. A process marked down for a single
+# failed request (nginx's default) would send them to the other one, where
+# the tap is answered 409 and the page reloads, for 10 s.
+start_app b "$port_b" >/dev/null
+grep -q "^listening on http://127.0.0.1:$port_b" "$dir/b.out" || fail "b did not start again on port $port_b"
+ms() { echo $(($(date +%s%N) / 1000000)); }
+since=$(ms)
+back=0 tries=0
+while [ $back -lt 3 ] && [ $(($(ms) - since)) -lt 1000 ]; do
+  tries=$((tries + 1))
+  read -r status cookie token < <(page)
+  [ "$status" = 200 ] || fail "new visitor after b's restart: $status"
+  out=$(tap "$cookie" "$token")
+  [[ $out == "200 "*"taps 1"* ]] || fail "first tap of $cookie, $(($(ms) - since)) ms after b's restart: ${out:0:200}"
+  case $cookie in b.*) back=$((back + 1)) ;; esac
+done
+[ $back -ge 3 ] || fail "only $back of $tries new visitors reached b in the second after its restart"
+echo "b restarted: within $(($(ms) - since)) ms $back of $tries new visitors were on b, every first tap answered"
 echo PASS

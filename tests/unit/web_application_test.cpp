@@ -2,6 +2,8 @@
 // asynchronous callbacks, and what a refused value does to a session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
@@ -115,6 +117,84 @@ TEST_F(ApplicationTest, RefusedValueAnswers400NamingTheControlAndKeepsEarlierVal
   R = App.ExecuteSubmit({{"IW_Action", "A"}, {"IW_Changed", "A"}, {"A", "x"}});
   EXPECT_EQ(R.Status, 400);
   EXPECT_NE(Log.back(), "Submit ");
+}
+
+// A page sends a post again when its answer was lost (a proxy's 502, a
+// dropped connection): it must get the answer the first run gave, and no
+// value or event may be applied twice.
+TEST_F(ApplicationTest, ResentPostIsAnsweredWithoutRunningAgain) {
+  int Runs = 0;
+  App.RegisterCallBack("A.DoIt", [&](TStringList&) {
+    ++Runs;
+    Form->Caption->SetCaption("run " + std::to_string(Runs));
+  });
+  auto Post = [&](std::string Page, std::string Seq, std::string A) {
+    return App.ExecuteCallBack(
+        Callback("A.DoIt", {{"IW_Page", std::move(Page)}, {"IW_Seq", std::move(Seq)}, {"IW_Changed", "A,"}, {"A", A}}));
+  };
+  const TRequestResult First = Post("p1", "1", "5");
+  ASSERT_EQ(First.Status, 200);
+  const TRequestResult Again = Post("p1", "1", "5");
+  EXPECT_EQ(Again.Body, First.Body);
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(Log, (std::vector<std::string>{"SetValue A=5"}));
+
+  EXPECT_EQ(Post("p1", "2", "6").Status, 200);
+  EXPECT_EQ(Runs, 2);
+  // A late copy of the first: nothing runs, nothing is updated.
+  const TRequestResult Late = Post("p1", "1", "5");
+  EXPECT_EQ(Late.Status, 200);
+  EXPECT_EQ(Late.Body.find("<control"), std::string::npos);
+  EXPECT_EQ(Runs, 2);
+  EXPECT_EQ(Form->A->Value, 6);
+  // Another page of the session numbers its own posts.
+  EXPECT_EQ(Post("p2", "1", "7").Status, 200);
+  EXPECT_EQ(Runs, 3);
+
+  // A refused post is refused again the same way, and runs nothing more.
+  const TRequestResult Refused = Post("p1", "3", "x");
+  ASSERT_EQ(Refused.Status, 400);
+  EXPECT_EQ(Post("p1", "3", "x").Message, Refused.Message);
+  EXPECT_EQ(Log.size(), 3u);
+
+  // So is a full submit: the second copy calls Submit no more.
+  TFormFields Submit = {{"IW_Page", "p2"}, {"IW_Seq", "2"}, {"IW_Action", "B"}, {"IW_ActionParam", "go"}};
+  EXPECT_EQ(App.ExecuteSubmit(Submit).Status, 200);
+  EXPECT_EQ(App.ExecuteSubmit(Submit).Status, 200);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "Submit go"), 1);
+
+  // A post without the two fields runs as it comes; a malformed one does not run.
+  for (const TFormFields& Bad : std::vector<TFormFields>{{{"IW_Page", "p1"}},
+                                                         {{"IW_Seq", "4"}},
+                                                         {{"IW_Page", "p1"}, {"IW_Seq", "0"}},
+                                                         {{"IW_Page", "p1"}, {"IW_Seq", "-4"}},
+                                                         {{"IW_Page", "p1"}, {"IW_Seq", "1234567890123456"}},
+                                                         {{"IW_Page", "p 1"}, {"IW_Seq", "4"}},
+                                                         {{"IW_Page", ""}, {"IW_Seq", "4"}}})
+    EXPECT_EQ(App.ExecuteCallBack(Callback("A.DoIt", Bad)).Status, 400) << Bad[0].first << "=" << Bad[0].second;
+  EXPECT_EQ(Runs, 3);
+  App.ExecuteCallBack(Callback("A.DoIt"));
+  App.ExecuteCallBack(Callback("A.DoIt"));
+  EXPECT_EQ(Runs, 5);
+}
+
+TEST_F(ApplicationTest, PostThatFailsByAnExceptionIsNotRunAgainWhenResent) {
+  class TBrokenUpdate : public TIWControl {
+   public:
+    using TIWControl::TIWControl;
+    std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext&) override { throw std::runtime_error("broken"); }
+  };
+  auto* Broken = new TBrokenUpdate(Form);
+  Broken->SetParent(Form);
+  int Runs = 0;
+  App.RegisterCallBack("A.DoIt", [&](TStringList&) {
+    ++Runs;
+    Broken->Invalidate();
+  });
+  const TFormFields Post = Callback("A.DoIt", {{"IW_Page", "p1"}, {"IW_Seq", "1"}});
+  EXPECT_THROW(App.ExecuteCallBack(Post), std::runtime_error);
+  EXPECT_EQ(App.ExecuteCallBack(Post).Status, 500);
+  EXPECT_EQ(Runs, 1);
 }
 
 TEST_F(ApplicationTest, UnknownCallbackOrSenderIsA404) {
