@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing tapkit needs on Debian 12: the C++
-# toolchain and libraries, Chromium for the browser tests, Node.js for their
-# runner, nginx for the test of several processes behind it, wrk for load
-# runs, valgrind for the instruction count, and clang with its sanitizer
-# and libFuzzer runtimes
-# (libclang-rt-14-dev) and llvm's symbolizer for the sanitizer build. Safe
-# to run again; uses sudo when not root.
+# toolchain and libraries; the three browser engines of the browser tests
+# (Chromium; WebKitGTK's MiniBrowser with its WebDriver, and an X server
+# to show it on through xvfb-run with xauth; Firefox ESR); Node.js for
+# their runner; nginx for the test of several processes behind it; wrk for
+# load runs; valgrind for the instruction count; and clang with its
+# sanitizer and libFuzzer runtimes (libclang-rt-14-dev) and llvm's
+# symbolizer for the sanitizer build. Safe to run again; uses sudo when not
+# root.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -13,7 +15,8 @@ packages=(
   build-essential cmake pkg-config git ca-certificates curl
   libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium nginx wrk valgrind locales
+  chromium webkit2gtk-driver xvfb xauth firefox-esr
+  nginx wrk valgrind locales
   clang libclang-rt-14-dev llvm
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

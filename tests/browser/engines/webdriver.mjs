@@ -1,0 +1,94 @@
+// The few W3C WebDriver commands the WebKit phone needs, over fetch: a
+// session, navigation, script, pointer and key actions and a screenshot.
+// Each call is one HTTP request, so a gesture made of several calls keeps
+// its pointer pressed in between (the input state lives in the session).
+
+export class WebDriverError extends Error {}
+
+export class WebDriverSession {
+  constructor(base, id) {
+    this.base = base;
+    this.id = id;
+  }
+
+  static async create(base, capabilities) {
+    const value = await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } });
+    return new WebDriverSession(base, value.sessionId);
+  }
+
+  send(method, path, body) {
+    return request(this.base, method, `/session/${this.id}${path}`, body);
+  }
+
+  navigate(url) {
+    return this.send('POST', '/url', { url });
+  }
+
+  setWindowRect(rect) {
+    return this.send('POST', '/window/rect', rect);
+  }
+
+  // fn's source runs in the page with args (JSON values); a promise it
+  // returns is awaited there, and a throw comes back as an error.
+  async evaluate(fn, args = []) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+        .then((value) => done({ value: value === undefined ? null : value }), (e) => done({ error: String(e && e.stack || e) }));`;
+    const result = await this.send('POST', '/execute/async', { script, args });
+    if (result && result.error) throw new WebDriverError(`in the page: ${result.error}`);
+    return result ? result.value : null;
+  }
+
+  // One sequence of pointer actions ({type, x, y, duration}) of one pointer
+  // kind ('mouse' or 'touch'); coordinates are the viewport's.
+  pointer(kind, actions) {
+    return this.send('POST', '/actions', {
+      actions: [{
+        type: 'pointer',
+        id: kind,
+        parameters: { pointerType: kind },
+        actions: actions.map((a) => (a.type === 'pointerMove'
+          ? { type: 'pointerMove', origin: 'viewport', x: Math.round(a.x), y: Math.round(a.y), duration: a.duration ?? 0 }
+          : { type: a.type, button: 0 })),
+      }],
+    });
+  }
+
+  keys(text) {
+    const actions = [];
+    for (const ch of text) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
+    return this.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  releaseActions() {
+    return this.send('DELETE', '/actions');
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
+  }
+
+  close() {
+    return request(this.base, 'DELETE', `/session/${this.id}`);
+  }
+}
+
+async function request(base, method, path, body) {
+  const res = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  let json;
+  try {
+    json = JSON.parse(text);
+  } catch {
+    throw new WebDriverError(`${method} ${path}: HTTP ${res.status}: ${text.slice(0, 200)}`);
+  }
+  if (!res.ok || (json.value && json.value.error)) {
+    const { error, message } = json.value || {};
+    throw new WebDriverError(`${method} ${path}: ${error || res.status}: ${message || text.slice(0, 200)}`);
+  }
+  return json.value;
+}
