@@ -47,17 +47,36 @@ export class Phone {
     return at;
   }
 
-  // A tap on the element a selector names, or at a point {x, y}.
-  async tap(target) {
+  // A tap on the element a selector names, or at a point {x, y}. With
+  // navigates, it waits for the page the tap loads (a submit) to be there.
+  async tap(target, { navigates = false } = {}) {
     const { x, y } = typeof target === 'string' ? await this.pointOf(target) : target;
+    const mark = navigates ? await this.evaluate(() => (window.__tapkitPageMark = String(Math.random()))) : null;
     await this.press([{ x, y }], { kind: this.touch ? 'touch' : 'mouse' });
+    if (!navigates) return;
+    const until = Date.now() + 15000;
+    for (;;) {
+      try {
+        // Script runs in whichever document is there; the old one is gone
+        // once the mark is.
+        const now = await this.evaluate(() => [window.__tapkitPageMark || null, document.readyState]);
+        if (now[0] !== mark && now[1] === 'complete') return;
+      } catch {
+        // The document went away under the script: the next one comes.
+      }
+      if (Date.now() > until) throw new Error('the tap loaded no new page');
+      await new Promise((done) => setTimeout(done, 50));
+    }
   }
 
   // A drag along points ([{x, y}, ...], viewport coordinates), each move
-  // awaited stepMs apart since page scripts time gestures by the clock.
+  // awaited stepMs apart since page scripts time gestures by the clock. A
+  // finger stays on the screen: points beyond its edges stop at them.
   async drag(points, { stepMs = 16 } = {}) {
     if (points.length < 2) throw new Error('a drag needs at least two points');
-    await this.press(points, { kind: this.touch ? 'touch' : 'mouse', stepMs });
+    const [w, h] = await this.evaluate(() => [innerWidth, innerHeight]);
+    const inside = points.map(({ x, y }) => ({ x: Math.min(Math.max(x, 0), w - 1), y: Math.min(Math.max(y, 0), h - 1) }));
+    await this.press(inside, { kind: this.touch ? 'touch' : 'mouse', stepMs });
   }
 
   // Taps the field, then types text into it key by key.

@@ -34,7 +34,12 @@ export class WebDriverSession {
     const script = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
         .then((value) => done({ value: value === undefined ? null : value }), (e) => done({ error: String(e && e.stack || e) }));`;
-    const result = await this.send('POST', '/execute/async', { script, args });
+    let result;
+    try {
+      result = await this.send('POST', '/execute/async', { script, args });
+    } catch (e) {
+      throw new WebDriverError(`${e.message} (${String(fn).slice(0, 120)} with ${JSON.stringify(args)})`);
+    }
     if (result && result.error) throw new WebDriverError(`in the page: ${result.error}`);
     return result ? result.value : null;
   }
