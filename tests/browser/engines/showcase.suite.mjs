@@ -57,6 +57,24 @@ forEachEngine(ENGINES, { binary: showcaseBinary() }, (fixture, engine) => {
     assert.ok(await shown(phone, 'BUTTONSPAGE'), 'the footer comes round to the first page');
   }));
 
+  // The pages name Helvetica, which a desktop may lack: its text must then
+  // fall back to a sans-serif face, not to the engine's default serif one.
+  test('text without its named face is drawn sans-serif', () => fixture.withPhone(async (phone) => {
+    const faces = await phone.evaluate(() => {
+      const ctx = document.createElement('canvas').getContext('2d');
+      const width = (family) => {
+        ctx.font = `bold 20px ${family}`;
+        return ctx.measureText('Hamburgefonstiv 0123').width;
+      };
+      return ['#HEADERCaption', '#FOOTERCaption', '#ASYNCBUTTONCaption', '#BUTTONSTITLE', '#LOG'].map((sel) => {
+        const family = getComputedStyle(document.querySelector(sel)).fontFamily;
+        // An engine whose serif and sans-serif are one face tells nothing.
+        return { sel, family, serif: width(family) === width('serif') && width('serif') !== width('sans-serif') };
+      });
+    });
+    assert.deepEqual(faces.filter((f) => f.serif), []);
+  }));
+
   test('push button, header and footer buttons', () => fixture.withPhone(async (phone) => {
     await tap(phone, '#ASYNCBUTTON');
     assert.equal(await phone.text('#ASYNCBUTTONCaption'), 'Tapped 1 time');
