@@ -35,10 +35,16 @@ export class WebDriverSession {
       Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
         .then((value) => done({ value: value === undefined ? null : value }), (e) => done({ error: String(e && e.stack || e) }));`;
     let result;
-    try {
-      result = await this.send('POST', '/execute/async', { script, args });
-    } catch (e) {
-      throw new WebDriverError(`${e.message} (${String(fn).slice(0, 120)} with ${JSON.stringify(args)})`);
+    for (let attempt = 1; ; attempt++) {
+      try {
+        result = await this.send('POST', '/execute/async', { script, args });
+        break;
+      } catch (e) {
+        // WebKitWebDriver now and then fails to read back a plain result;
+        // the scripts the phone runs may run twice, so it asks once more.
+        if (attempt < 2 && /Could not parse script result/.test(e.message)) continue;
+        throw new WebDriverError(`${e.message} (${String(fn).slice(0, 120)} with ${JSON.stringify(args)})`);
+      }
     }
     if (result && result.error) throw new WebDriverError(`in the page: ${result.error}`);
     return result ? result.value : null;
