@@ -27,9 +27,10 @@ export async function launchEngine(name) {
 
 // For each engine of names that this run takes: a describe block named
 // after the engine, whose body gets a fixture with the engine and a server
-// (startServer's options), both started before its tests and stopped after
-// them. fixture.withPhone(fn) runs fn on a fresh phone (its own session) at
-// the server's page, then checks that no script error happened there.
+// (startServer's options; none for null), both started before its tests and
+// stopped after them. fixture.withPhone(fn) runs fn on a fresh phone (its
+// own session) at the server's page, then checks that no script error
+// happened there.
 export function forEachEngine(names, serverOptions, body) {
   const run = selectedEngines();
   for (const name of names) {
@@ -38,7 +39,7 @@ export function forEachEngine(names, serverOptions, body) {
       const fixture = { engine: null, server: null };
       before(async () => {
         fixture.engine = await launchEngine(name);
-        fixture.server = await startServer(serverOptions);
+        if (serverOptions) fixture.server = await startServer(serverOptions);
       });
       after(async () => {
         await fixture.server?.stop();
