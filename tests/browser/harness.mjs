@@ -21,7 +21,7 @@ export const PHONE = {
   hasTouch: true,
 };
 
-function executable(path) {
+export function executable(path) {
   try {
     accessSync(path, constants.X_OK);
     return true;

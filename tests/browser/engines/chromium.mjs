@@ -2,9 +2,9 @@
 // (touch screen, iPhone user agent), its touches sent over DevTools.
 import { PHONE, collectConsoleErrors, launchBrowser } from '../harness.mjs';
 import { HOOK_SOURCE } from './errorhook.mjs';
-import { Phone } from './phone.mjs';
+import { PagePhone } from './phone.mjs';
 
-class ChromiumPhone extends Phone {
+class ChromiumPhone extends PagePhone {
   async start(browser) {
     this.context = await browser.newContext(PHONE);
     await this.context.addInitScript({ content: HOOK_SOURCE });
@@ -14,26 +14,7 @@ class ChromiumPhone extends Phone {
     return this;
   }
 
-  goto(url) {
-    return this.page.goto(url);
-  }
-
-  evaluate(fn, arg) {
-    return this.page.evaluate(fn, arg);
-  }
-
-  async press(points, { kind, stepMs = 16 }) {
-    if (kind === 'mouse') {
-      const m = this.page.mouse;
-      await m.move(points[0].x, points[0].y);
-      await m.down();
-      for (const p of points.slice(1)) {
-        await new Promise((done) => setTimeout(done, stepMs));
-        await m.move(p.x, p.y);
-      }
-      await m.up();
-      return;
-    }
+  async touchAlong(points, stepMs) {
     if (points.length === 1) {
       await this.page.touchscreen.tap(points[0].x, points[0].y);
       return;
@@ -53,21 +34,9 @@ class ChromiumPhone extends Phone {
     await send('touchEnd', points.length - 1, []);
   }
 
-  keys(text) {
-    return this.page.keyboard.type(text);
-  }
-
-  screenshotTo(path) {
-    return this.page.screenshot({ path, fullPage: true });
-  }
-
   async setGeolocation({ latitude, longitude }) {
     await this.context.grantPermissions(['geolocation']);
     await this.context.setGeolocation({ latitude, longitude });
-  }
-
-  close() {
-    return this.context.close();
   }
 }
 

@@ -4,7 +4,7 @@
 import puppeteer from 'puppeteer-core';
 import { PHONE, onPath } from '../harness.mjs';
 import { HOOK_SOURCE } from './errorhook.mjs';
-import { Phone } from './phone.mjs';
+import { PagePhone } from './phone.mjs';
 
 const LOOPBACK = new Set(['127.0.0.1', 'localhost', '[::1]']);
 
@@ -20,7 +20,7 @@ function outsideLoad(text) {
   }
 }
 
-class FirefoxPhone extends Phone {
+class FirefoxPhone extends PagePhone {
   async start(browser) {
     this.context = await browser.createBrowserContext();
     this.page = await this.context.newPage();
@@ -34,53 +34,21 @@ class FirefoxPhone extends Phone {
     return this;
   }
 
-  goto(url) {
-    return this.page.goto(url);
-  }
-
-  evaluate(fn, arg) {
-    return this.page.evaluate(fn, arg);
-  }
-
-  async press(points, { kind, stepMs = 16 }) {
-    const pause = () => new Promise((done) => setTimeout(done, stepMs));
-    if (kind === 'mouse') {
-      const m = this.page.mouse;
-      await m.move(points[0].x, points[0].y);
-      await m.down();
-      for (const p of points.slice(1)) {
-        await pause();
-        await m.move(p.x, p.y);
-      }
-      await m.up();
-      return;
-    }
+  async touchAlong(points, stepMs) {
     if (points.length === 1) {
       await this.page.touchscreen.tap(points[0].x, points[0].y);
       return;
     }
     const finger = await this.page.touchscreen.touchStart(points[0].x, points[0].y);
     for (const p of points.slice(1)) {
-      await pause();
+      await new Promise((done) => setTimeout(done, stepMs));
       await finger.move(p.x, p.y);
     }
     await finger.end();
   }
 
-  keys(text) {
-    return this.page.keyboard.type(text);
-  }
-
-  screenshotTo(path) {
-    return this.page.screenshot({ path, fullPage: true });
-  }
-
   setGeolocation({ latitude, longitude }) {
     return this.page.setGeolocation({ latitude, longitude });
-  }
-
-  close() {
-    return this.context.close();
   }
 }
 

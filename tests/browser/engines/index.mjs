@@ -45,14 +45,26 @@ export function forEachEngine(names, serverOptions, body) {
         await fixture.server?.stop();
         await fixture.engine?.close();
       });
-      fixture.withPhone = async (fn, { path = '/' } = {}) => {
+      const once = async (fn, path) => {
         const phone = await fixture.engine.newPhone();
         try {
           await phone.open(fixture.server.url + path);
           await fn(phone);
           assert.deepEqual(await phone.errors(), [], `script errors in ${name}`);
         } finally {
-          await phone.close();
+          await phone.close().catch(() => {});
+        }
+      };
+      // A page the engine itself gave up (its process crashed or stopped
+      // answering) is no verdict on the page: the test runs once more on
+      // a fresh phone, and says so. A second loss fails it.
+      fixture.withPhone = async (fn, { path = '/' } = {}) => {
+        try {
+          await once(fn, path);
+        } catch (e) {
+          if (!e.pageLost) throw e;
+          console.log(`# ${name} lost the page (${e.message.split('\n')[0].slice(0, 160)}); once more on a fresh phone`);
+          await once(fn, path);
         }
       };
       body(fixture, name);

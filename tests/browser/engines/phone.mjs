@@ -167,3 +167,43 @@ export class Phone {
     return [...noted, ...this.logged];
   }
 }
+
+// A phone over a page object of the shape playwright's and puppeteer's
+// share (goto, evaluate, mouse, keyboard, screenshot, its own context);
+// the engine's class adds its touches as touchAlong(points, stepMs).
+export class PagePhone extends Phone {
+  goto(url) {
+    return this.page.goto(url);
+  }
+
+  evaluate(fn, arg) {
+    return this.page.evaluate(fn, arg);
+  }
+
+  async press(points, { kind, stepMs = 16 }) {
+    if (kind === 'touch') {
+      await this.touchAlong(points, stepMs);
+      return;
+    }
+    const m = this.page.mouse;
+    await m.move(points[0].x, points[0].y);
+    await m.down();
+    for (const p of points.slice(1)) {
+      await new Promise((done) => setTimeout(done, stepMs));
+      await m.move(p.x, p.y);
+    }
+    await m.up();
+  }
+
+  keys(text) {
+    return this.page.keyboard.type(text);
+  }
+
+  screenshotTo(path) {
+    return this.page.screenshot({ path, fullPage: true });
+  }
+
+  close() {
+    return this.context.close();
+  }
+}

@@ -1,7 +1,8 @@
-// The few W3C WebDriver commands the WebKit phone needs, over fetch: a
+// The few W3C WebDriver commands the WebKit phone needs, over HTTP: a
 // session, navigation, script, pointer and key actions and a screenshot.
 // Each call is one HTTP request, so a gesture made of several calls keeps
 // its pointer pressed in between (the input state lives in the session).
+import http from 'node:http';
 
 export class WebDriverError extends Error {}
 
@@ -43,7 +44,8 @@ export class WebDriverSession {
         // WebKitWebDriver now and then fails to read back a plain result;
         // the scripts the phone runs may run twice, so it asks once more.
         if (attempt < 2 && /Could not parse script result/.test(e.message)) continue;
-        throw new WebDriverError(`${e.message} (${String(fn).slice(0, 120)} with ${JSON.stringify(args)})`);
+        e.message += ` (${String(fn).slice(0, 120)} with ${JSON.stringify(args)})`;
+        throw e;
       }
     }
     if (result && result.error) throw new WebDriverError(`in the page: ${result.error}`);
@@ -84,22 +86,43 @@ export class WebDriverSession {
   }
 }
 
-async function request(base, method, path, body) {
-  const res = await fetch(base + path, {
-    method,
-    headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
-    body: body === undefined ? undefined : JSON.stringify(body),
+// One connection a command: WebKitWebDriver drops idle connections, and a
+// command sent on one it has just dropped would be lost.
+function send(base, method, path, body) {
+  const data = body === undefined ? null : Buffer.from(JSON.stringify(body), 'utf8');
+  return new Promise((done, fail) => {
+    const req = http.request(new URL(path, base), {
+      method,
+      agent: false,
+      headers: data ? { 'content-type': 'application/json; charset=utf-8', 'content-length': data.length } : {},
+    }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => done({ status: res.statusCode, text: Buffer.concat(parts).toString('utf8') }));
+      res.on('error', fail);
+    });
+    req.on('error', fail);
+    // A command never takes this long unless the driver has lost its browser.
+    req.setTimeout(120000, () => req.destroy(new WebDriverError(`${method} ${path}: no answer in 120 s`)));
+    req.end(data);
   });
-  const text = await res.text();
+}
+
+async function request(base, method, path, body) {
+  const { status, text } = await send(base, method, path, body);
   let json;
   try {
     json = JSON.parse(text);
   } catch {
-    throw new WebDriverError(`${method} ${path}: HTTP ${res.status}: ${text.slice(0, 200)}`);
+    throw new WebDriverError(`${method} ${path}: HTTP ${status}: ${text.slice(0, 200)}`);
   }
-  if (!res.ok || (json.value && json.value.error)) {
+  if (status >= 400 || (json.value && json.value.error)) {
     const { error, message } = json.value || {};
-    throw new WebDriverError(`${method} ${path}: ${error || res.status}: ${message || text.slice(0, 200)}`);
+    const e = new WebDriverError(`${method} ${path}: ${error || status}: ${message || text.slice(0, 200)}`);
+    // The engine gave up the page's process (it crashed, or stopped
+    // answering on a machine too busy for it): the session is gone.
+    e.pageLost = error === 'invalid session id' && /crash or hang/.test(message || '');
+    throw e;
   }
   return json.value;
 }

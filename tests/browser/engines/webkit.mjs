@@ -8,26 +8,17 @@
 // the top of each HTML page; the proxy refuses every host but this one, so
 // nothing leaves the machine.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, readdirSync } from 'node:fs';
+import { readdirSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import net from 'node:net';
 import { join } from 'node:path';
-import { PHONE, onPath } from '../harness.mjs';
+import { PHONE, executable, onPath } from '../harness.mjs';
 import { HOOK_SOURCE } from './errorhook.mjs';
 import { Phone } from './phone.mjs';
 import { WebDriverSession } from './webdriver.mjs';
 
 const LOOPBACK = new Set(['127.0.0.1', 'localhost', '[::1]']);
-
-function executable(path) {
-  try {
-    accessSync(path, constants.X_OK);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 export function miniBrowserPath() {
   if (process.env.TAPKIT_MINIBROWSER) return process.env.TAPKIT_MINIBROWSER;
@@ -193,7 +184,16 @@ export async function launch() {
   const binary = miniBrowserPath();
   const proxy = await startHookProxy();
   const port = await freePort();
-  const child = spawn(driverPath, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+  // Its own process group: the browsers it starts go with it at the end,
+  // even one whose session a crash has already ended.
+  const child = spawn(driverPath, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  const signalAll = (signal) => {
+    try {
+      process.kill(-child.pid, signal);
+    } catch {
+      // The group is gone already.
+    }
+  };
   let err = '';
   child.stderr.setEncoding('utf8').on('data', (d) => { err += d; });
   const exited = new Promise((done) => child.once('exit', done));
@@ -206,7 +206,8 @@ export async function launch() {
       // Not listening yet.
     }
     if (child.exitCode !== null || i > 100) {
-      child.kill();
+      signalAll('SIGKILL');
+      child.stderr.destroy();
       await proxy.close();
       throw new Error(`WebKitWebDriver did not start: ${err}`);
     }
@@ -219,12 +220,12 @@ export async function launch() {
       return new WebKitPhone(this).start(driver, proxy, binary);
     },
     async close() {
-      if (child.exitCode === null) {
-        child.kill('SIGTERM');
-        const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-        await exited;
-        clearTimeout(timer);
-      }
+      signalAll('SIGTERM');
+      const timer = setTimeout(() => signalAll('SIGKILL'), 5000);
+      if (child.exitCode === null && child.signalCode === null) await exited;
+      clearTimeout(timer);
+      // A browser left over would hold the driver's output open.
+      child.stderr.destroy();
       await proxy.close();
     },
   };
