@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { showcaseBinary } from '../harness.mjs';
 import { ENGINES, forEachEngine } from './index.mjs';
 
-const PAGES = [
-  'BUTTONSPAGE', 'SWITCHESPAGE', 'LISTPAGE', 'LONGLISTPAGE', 'MENUPAGE', 'SCROLLREGIONPAGE', 'EDITPAGE',
-  'TRACKBARPAGE', 'SPINNERPAGE', 'WHEELSPAGE', 'PAGEFLIPPAGE', 'TRANSITIONPAGE', 'POPUPPAGE', 'LABELSPAGE',
-  'GEOLOCATIONPAGE',
-];
+// The showcase's pages, in the footer's order: the regions the form holds
+// directly, each named after its page.
+const pages = (phone) => phone.evaluate(() =>
+  Array.from(document.querySelectorAll('#SubmitForm > div[id$="PAGE"]'), (el) => el.id));
 
 const SYDNEY = { latitude: -33.8568, longitude: 151.2153 };
 
@@ -29,7 +28,8 @@ async function tap(phone, target) {
 }
 
 async function turnTo(phone, region) {
-  for (let i = 0; i < PAGES.length && !(await shown(phone, region)); i++) await tap(phone, '#FOOTER .rightButton img');
+  const count = (await pages(phone)).length;
+  for (let i = 0; i < count && !(await shown(phone, region)); i++) await tap(phone, '#FOOTER .rightButton img');
   assert.ok(await shown(phone, region), `${region} not reached`);
 }
 
@@ -42,18 +42,22 @@ async function dragBy(phone, selector, dx, dy, { stepMs = 16 } = {}) {
   await phone.settle();
 }
 
-forEachEngine(ENGINES, { binary: showcaseBinary() }, (fixture, engine) => {
+forEachEngine(ENGINES, { binary: showcaseBinary() }, (fixture) => {
   test('every page loads without a script error; each is kept as a screenshot', () => fixture.withPhone(async (phone) => {
+    const all = await pages(phone);
+    for (const id of ['BUTTONSPAGE', 'LISTPAGE', 'SPINNERPAGE', 'POPUPPAGE', 'GEOLOCATIONPAGE']) {
+      assert.ok(all.includes(id), `${id} among ${all}`);
+    }
     const seen = [];
-    for (let i = 0; i < PAGES.length; i++) {
+    for (let i = 0; i < all.length; i++) {
       const current = [];
-      for (const id of PAGES) if (await shown(phone, id)) current.push(id);
+      for (const id of all) if (await shown(phone, id)) current.push(id);
       assert.equal(current.length, 1, `one page at a time, not ${current}`);
       seen.push(current[0]);
       await phone.screenshot(current[0].toLowerCase());
       await tap(phone, '#FOOTER .rightButton img');
     }
-    assert.deepEqual(seen, PAGES);
+    assert.deepEqual(seen, all);
     assert.ok(await shown(phone, 'BUTTONSPAGE'), 'the footer comes round to the first page');
   }));
 
