@@ -5,7 +5,9 @@
 #             nlohmann-json)
 #   test      (the default) all of that, and what building and running the
 #             tests and benchmarks adds: GoogleTest, Google Benchmark,
-#             Chromium for the browser tests, Node.js for their runner,
+#             the three engines of the browser tests (Chromium; WebKitGTK's
+#             MiniBrowser with its WebDriver, shown on an X server through
+#             xvfb-run with xauth; Firefox ESR), Node.js for their runner,
 #             nginx for the test of several processes behind it, wrk for
 #             load runs, valgrind for the instruction count, and clang with
 #             its sanitizer and libFuzzer runtimes (libclang-rt-14-dev) and
@@ -25,7 +27,8 @@ case "$set_name" in
     packages+=(
       git ca-certificates curl
       libgtest-dev libgmock-dev libbenchmark-dev
-      chromium nginx wrk valgrind locales
+      chromium webkit2gtk-driver xvfb xauth firefox-esr
+      nginx wrk valgrind locales
       clang libclang-rt-14-dev llvm
     )
     command -v node >/dev/null 2>&1 || packages+=(nodejs)

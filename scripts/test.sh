@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the unit
-# tests, the browser tests in headless Chromium, and a program outside this
+# tests, the browser tests (Chromium, and the showcase suite in WebKitGTK
+# and Firefox ESR too), and a program outside this
 # tree built against the installed package; then, in a second build
 # directory, the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer and a short run of each fuzzer from its seeds.

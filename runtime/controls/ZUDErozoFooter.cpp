@@ -25,7 +25,7 @@ void AppendCaptionFont(std::string& Out, const TIWFont& Font) {
   Out.append("px;\r");
   if (!Font.FontName().empty()) {
     Out.append(" font-family: ");
-    Out.append(Font.FontName());
+    TIWFont::AppendFamily(Out, Font.FontName());
     Out.append(";\r");
   }
   if (Font.Style() & fsBold) Out.append(" font-weight: bold;\r");

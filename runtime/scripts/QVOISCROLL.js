@@ -112,8 +112,10 @@
       that.element.addEventListener(MOVE_EVENT, that, activeListener);
       that.element.addEventListener(END_EVENT, that, false);
     }
-    // A touch screen that is not a phone's usually has a mouse or trackpad beside it.
-    that.withMouse = isTouch && !isIphone && !isAndroid && that.options.desktopCompatibility;
+    // A touch screen that is not a phone's usually has a mouse or trackpad
+    // beside it; a phone's user agent without touch (a desktop browser
+    // showing the page as a phone's) has the mouse only.
+    that.withMouse = isTouch && (!hasTouch || (!isIphone && !isAndroid)) && that.options.desktopCompatibility;
     if (that.withMouse) {
       that.element.addEventListener('mousedown', that, false);
       that.element.addEventListener('mousemove', that, false);
@@ -304,6 +306,10 @@
         }
       }
 
+      // A mouse may be let go outside the content, which then hears no end
+      // and would follow the pointer on: the window hears the whole drag.
+      if (!e.changedTouches) that.followMouse(true);
+
       point = e.changedTouches ? e.changedTouches[0] : e;
       that.touchStartX = point.pageX;
       that.touchStartY = point.pageY;
@@ -349,8 +355,17 @@
       }
     },
 
+    // Window listeners that run before the content's own; the content's
+    // move handler stops the event, so no move counts twice.
+    followMouse: function (on) {
+      var change = on ? window.addEventListener : window.removeEventListener;
+      change.call(window, 'mousemove', this, true);
+      change.call(window, 'mouseup', this, true);
+    },
+
     touchEnd: function (e) {
       if (e.changedTouches) this.lastTouch = Date.now();
+      else this.followMouse(false);
       // The list sets this page flag while its own click handler runs (and
       // leaves it set when that handler submits the page).
       if (typeof disabletouchend !== 'undefined' && disabletouchend) {
@@ -576,6 +591,7 @@
         that.element.removeEventListener('mouseup', that, false);
       }
       window.removeEventListener('click', that, true);
+      that.followMouse(false);
       that.stopWaitingForTransition();
       if (that.options.checkDOMChanges) {
         if (that.resizeObserver) that.resizeObserver.disconnect();

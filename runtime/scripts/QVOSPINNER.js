@@ -11,6 +11,9 @@
 	var ACTIVE = { passive: false },
 		PASSIVE = { passive: true },
 		CSSMatrix = window.DOMMatrix || window.WebKitCSSMatrix,
+		// Without touch events (a desktop browser, or one showing the page as
+		// a phone's) the wheels turn by mouse drag instead.
+		HAS_TOUCH = 'ontouchstart' in window || navigator.maxTouchPoints > 0,
 		FRAME_HEIGHT = 214,
 		SIDE = 11,
 		RADIUS = 7;
@@ -83,6 +86,19 @@
 					this.delevents();
 				}
 				this.addevents();
+				break;
+			case 'mousedown':
+				if (onFrame && e.button === 0) {
+					this.lockScreen(e);
+					this.scrollStart(e);
+				}
+				break;
+			case 'mousemove':
+				this.lockScreen(e);
+				this.scrollMove(e);
+				break;
+			case 'mouseup':
+				this.scrollEnd(e);
 				break;
 			case 'transitionend':
 				if (e.currentTarget === this.swWrapper) this.destroy();
@@ -177,11 +193,13 @@
 			document.addEventListener('touchstart', this, PASSIVE);
 			document.addEventListener('touchmove', this, PASSIVE);
 			this.swFrame.addEventListener('touchstart', this, ACTIVE);
+			if (!HAS_TOUCH) this.swFrame.addEventListener('mousedown', this, ACTIVE);
 		},
 
 		delevents: function () {
 			this.swWrapper.removeEventListener('transitionend', this, false);
 			this.swFrame.removeEventListener('touchstart', this, ACTIVE);
+			this.swFrame.removeEventListener('mousedown', this, ACTIVE);
 			document.removeEventListener('touchstart', this, PASSIVE);
 			document.removeEventListener('touchmove', this, PASSIVE);
 			window.removeEventListener('orientationchange', this, true);
@@ -198,10 +216,13 @@
 			this.swFrame.removeEventListener('touchmove', this, ACTIVE);
 			this.swFrame.removeEventListener('touchend', this, false);
 			this.swFrame.removeEventListener('touchcancel', this, false);
+			// The pointer may leave the frame while the button is held.
+			document.removeEventListener('mousemove', this, ACTIVE);
+			document.removeEventListener('mouseup', this, false);
 		},
 
 		scrollStart: function (e) {
-			var touch = e.targetTouches[0],
+			var touch = e.targetTouches ? e.targetTouches[0] : e,
 				// Measured from the row of wheels itself: its side padding and
 				// any page scroll are then counted in.
 				x = touch.clientX - this.swSlots.getBoundingClientRect().left,
@@ -231,13 +252,18 @@
 			this.startY = touch.clientY;
 			this.scrollStartY = el.slotYPosition;
 			this.scrollStartTime = e.timeStamp;
-			this.swFrame.addEventListener('touchmove', this, ACTIVE);
-			this.swFrame.addEventListener('touchend', this, false);
-			this.swFrame.addEventListener('touchcancel', this, false);
+			if (e.targetTouches) {
+				this.swFrame.addEventListener('touchmove', this, ACTIVE);
+				this.swFrame.addEventListener('touchend', this, false);
+				this.swFrame.addEventListener('touchcancel', this, false);
+			} else {
+				document.addEventListener('mousemove', this, ACTIVE);
+				document.addEventListener('mouseup', this, false);
+			}
 		},
 
 		scrollMove: function (e) {
-			var y = e.targetTouches[0].clientY,
+			var y = (e.targetTouches ? e.targetTouches[0] : e).clientY,
 				el = this.slotEl[this.activeSlot],
 				delta = y - this.startY;
 

@@ -21,7 +21,7 @@ export const PHONE = {
   hasTouch: true,
 };
 
-function executable(path) {
+export function executable(path) {
   try {
     accessSync(path, constants.X_OK);
     return true;
@@ -30,7 +30,7 @@ function executable(path) {
   }
 }
 
-function onPath(names) {
+export function onPath(names) {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
     for (const name of names) {
       const candidate = join(dir || '.', name);
