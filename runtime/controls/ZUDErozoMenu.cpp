@@ -366,7 +366,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   AppendColorToRGBString(Out, FIndicator->BorderColor());
   Out.append(";\r  -webkit-border-radius: 10px;\r\tbackground: ");
   AppendBarGradient(Out, FIndicator->BGColor(), FIndicator->BGColorTo());
-  Out.append(";\r\tpadding:1px 5px 1px;\r\tposition:absolute;\r}\r</style>\r");
+  // The badge lies over its button's image: a tap on it is a tap on the button.
+  Out.append(";\r\tpadding:1px 5px 1px;\r\tposition:absolute;\r\tpointer-events:none;\r}\r</style>\r");
 
   // Markup: one cell per item with its badge and its button.
   Out.append("<div class=\"container\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>\r");

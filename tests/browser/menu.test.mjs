@@ -136,6 +136,16 @@ describe('badges', () => {
     assertAtCorner(await badge(page, 'SUBMITMENU', 1), 'new');
   }));
 
+  test('take no tap from their tabs: a tap on a badge selects its tab', () => withPhone(async ({ page }) => {
+    await tap(page.locator('#ASYNCMENU1'));
+    await idle(page);
+    const b = await page.locator('#ASYNCMENUInd2').boundingBox();
+    await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    await idle(page);
+    assert.equal((await serverLog(page)).at(-1), 'async 2: ASYNCMENU=2 SUBMITMENU=-1');
+    assert.deepEqual((await tabs(page, 'ASYNCMENU')).classes, ['menuButton', 'menuButton', 'menuButtonSel']);
+  }));
+
   test('that the server changes or shows appear in place', () => withPhone(async ({ page }) => {
     for (const count of ['1', '2']) {
       await tap(page.locator('#ASYNCMENU1'));

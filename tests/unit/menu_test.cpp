@@ -255,7 +255,8 @@ TEST_F(Menu, PageText) {
       "  -webkit-border-radius: 10px;\r"
       "\tbackground: -webkit-gradient(linear, left top, left bottom, from(#F6BDC0), to(#AF0002));\r"
       "\tpadding:1px 5px 1px;\r"
-      "\tposition:absolute;\r}\r"
+      "\tposition:absolute;\r"
+      "\tpointer-events:none;\r}\r"
       "</style>\r";
   const std::string Markup =
       "<div class=\"container\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>\r"
