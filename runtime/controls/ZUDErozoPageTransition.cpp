@@ -234,13 +234,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
         Out.append(Var);
         Out.append(" = document.getElementById(\"");
         Out.append(R->RegionName());
-        Out.append("\");\r  card.appendChild(");
-        Out.append(Var);
-        Out.append(");\r  ");
-        Out.append(Var);
-        Out.append(".style.top = \"0px\";\r  ");
-        Out.append(Var);
-        Out.append(".style.left = \"0px\";\r");
+        Out.append("\");\r");
+        AppendMoveInto(Out, "card", Var);
       }
       // Each waiting page sits where a step brings it in from: a slide
       // takes the earlier pages back from the left and the later ones from
