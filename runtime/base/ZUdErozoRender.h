@@ -159,6 +159,11 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
 // do not count.
 int BarHeight(const TIWBaseControl& Control);
 
+// The design-time preview of the pack's regions: the container's frame,
+// filled with the region's color. A region without a color shows the form
+// through it in the page, so its preview keeps the frame on white.
+void PaintRegionPreview(TIWCustomRegion& Region);
+
 // The session's browser, for the font text; none outside a session.
 const TBrowser* ContextBrowser(const TIWCompContext& AContext);
 
