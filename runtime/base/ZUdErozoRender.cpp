@@ -255,6 +255,12 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
   }
 }
 
+bool HoldsControl(const TIWContainer& Container, const TIWBaseControl& Control) {
+  for (const TIWContainer* P = Control.Parent(); P; P = P->Parent())
+    if (P == &Container) return true;
+  return false;
+}
+
 void PaintRegionPreview(TIWCustomRegion& Region) {
   Region.TIWContainer::IWPaint();
   TCanvas& C = Region.Canvas();

@@ -268,7 +268,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
   }
   Out.append("}\r");
 
-  const bool Both = FFrontRegion && FBackRegion;
+  const bool Both = FFrontRegion && FBackRegion && !HoldsControl(*FFrontRegion, *this) &&
+                    !HoldsControl(*FBackRegion, *this);
   if (Both) {
     for (TPEXIPhoneRegion* R : {FFrontRegion, FBackRegion}) {
       R->SetVisible(Visible());

@@ -225,8 +225,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
     for (int i = 0; i < Count; ++i) {
       const std::string I = IntToStr(i);
       AppendCard(Out, "  card", H, I);
-      // A page whose region is gone keeps its card, empty.
-      if (TPEXIPhoneRegion* R = FRegions->Items(i)->IPhoneRegion()) {
+      // A page whose region is gone, or holds the transition, keeps its card empty.
+      TPEXIPhoneRegion* R = FRegions->Items(i)->IPhoneRegion();
+      if (R && !HoldsControl(*R, *this)) {
         R->SetVisible(Visible());
         R->SetAlign(alClient);
         const std::string Var = "region" + I;

@@ -168,6 +168,17 @@ TEST_F(PageFlip, LoadFunctionOnlyWithBothRegions) {
   EXPECT_TRUE(Has(S, "function Flip1loaded(){"));
 }
 
+TEST_F(PageFlip, ARegionHoldingTheFlipIsNotMovedIntoAFace) {
+  // The page cannot move the back region into a face inside it.
+  F->SetFrontRegion(Front);
+  F->SetBackRegion(Back);
+  F->SetParent(Back);
+  const std::string S = Render();
+  EXPECT_FALSE(Has(S, "Flip1loaded"));
+  EXPECT_FALSE(Has(S, "appendChild"));
+  EXPECT_TRUE(Has(S, "window.addEventListener('resize', FLIP1refresh, false);\r"));
+}
+
 TEST_F(PageFlip, SlideQueuesBareStatements) {
   TIWApplication::TBinding Bind(&App);
   App.CallBackResponse().Clear();

@@ -131,6 +131,14 @@ TEST_F(Transition, StepsAndLoadFunction) {
   EXPECT_FALSE(T->Regions().Items(0)->IPhoneRegion()->Visible());
 }
 
+TEST_F(Transition, APageWhoseRegionHoldsTheTransitionKeepsItsCardEmpty) {
+  AddPages(2);
+  T->SetParent(T->Regions().Items(0)->IPhoneRegion());
+  const std::string S = Render();
+  EXPECT_FALSE(Has(S, "card.appendChild(region0);"));
+  EXPECT_TRUE(Has(S, "card.appendChild(region1);"));
+}
+
 TEST_F(Transition, SlideStartedFurtherOnKeepsEveryEarlierPageLeft) {
   AddPages(4);
   T->SetActiveRegion(2);
