@@ -435,6 +435,12 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneMenu::RenderAsync(TIWCompContext& AContext)
       AppendJSStringEscape(S, Selected ? ShownSelectedImage(Item) : Item.Image());
       S.append("\";\r}\r");
     }
+    // The update lists the menu as changed: its field posts the selection
+    // shown now, not the last tapped one, which would take the server back.
+    AppendElementGuard(S, "vel", true, H, "_INPUT");
+    S.append("  vel.value = \"");
+    if (IsButton(FSelectedIndex)) S.append(IntToStr(FSelectedIndex));
+    S.append("\";\r}\r");
     // A badge shown or changed here has a new width: place the badges again.
     S.append(H);
     S.append("Init();\r");

@@ -430,6 +430,7 @@ TEST_F(Menu, RenderAsyncScript) {
                 "  iel.innerHTML = \"\";\r  iel.style.display = \"none\";\r}\r"
                 "var el = document.getElementById(\"MENU11\");\rif (el){\r el.className = \"menuButton\";\r"
                 "el.childNodes[0].src = \"\";\r}\r"
+                "var vel = document.getElementById(\"MENU1_INPUT\");\rif (vel){\r  vel.value = \"0\";\r}\r"
                 "MENU1Init();\r"
                 "document.getElementById(\"MENU1\").style.visibility = \"\";]]>");
 
@@ -442,6 +443,10 @@ TEST_F(Menu, RenderAsyncScript) {
   EXPECT_TRUE(Has(S, " el.className = \"menuButtonSel\";\rel.childNodes[0].src = \"m2.png\";\r")) << S;
   EXPECT_TRUE(Has(S, "  iel.innerHTML = \"a\\\"b<\\/div>\";\r")) << S;
   EXPECT_TRUE(Has(S, "style.visibility = \"hidden\";]]>")) << S;
+  // The field posts what the page shows: the index, or nothing for none.
+  EXPECT_TRUE(Has(S, "  vel.value = \"1\";\r")) << S;
+  M->SetSelectedIndex(-1);
+  EXPECT_TRUE(Has(AsyncScript(), "  vel.value = \"\";\r"));
 }
 
 TEST_F(Menu, ItemChangesThatShowMarkTheMenuChanged) {
