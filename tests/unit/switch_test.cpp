@@ -390,7 +390,7 @@ TEST_F(Switch, SubmitFiresTheServerEventWithTheStatePostedBeforeIt) {
   EXPECT_TRUE(Has(Render(), "class=\"switch unchecked\">\r"));
 }
 
-TEST_F(Switch, AsyncCallBackSeesThePostedStateAndSendsOnlyVisibility) {
+TEST_F(Switch, AsyncCallBackSeesThePostedStateAndSendsTheHandlersState) {
   Render();
   TFormFields Fields{{std::string(formfield::CallBack), "SWITCH1.DoOnAsyncButtonClick"},
                      {std::string(formfield::Token), "t"},
