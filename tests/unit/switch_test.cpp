@@ -2,7 +2,7 @@
 // posted-state table, forced colors, the exact page text (toggling handler,
 // changed-controls registration, hidden field, disabled output, which
 // snippet wins), Submit and callbacks through the request cycle, the
-// visibility update and the design-time preview.
+// update of visibility and state, and the design-time preview.
 
 #include <gtest/gtest.h>
 
