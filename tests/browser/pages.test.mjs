@@ -27,6 +27,18 @@ after(async () => {
 // Resolves once no CSS transition runs in the page.
 const settled = (page) => page.waitForFunction(() => document.getAnimations().length === 0);
 
+// Resizes the window and resolves once the page has heard of it (the
+// window's width changes a frame before its resize event, whose handlers
+// move the waiting pages) and the moves have ended.
+async function resizeTo(page, width, height) {
+  await page.evaluate(() => {
+    window.resized = new Promise((done) => { window.addEventListener('resize', done, { once: true }); });
+  });
+  await page.setViewportSize({ width, height });
+  await page.evaluate(() => window.resized);
+  await settled(page);
+}
+
 // The share of red, green and blue pixels inside the element's box.
 async function colors(page, selector) {
   const box = await page.locator(selector).boundingBox();
@@ -183,9 +195,7 @@ describe('page transition', () => {
       await settled(page);
       assert.deepEqual(await sides(page), ['left', 'left', 'in']);
       await shows(page, pages, 'blue');
-      await page.setViewportSize({ width: 700, height: 900 });
-      await page.waitForFunction(() => innerWidth === 700);
-      await settled(page);
+      await resizeTo(page, 700, 900);
       assert.deepEqual(await sides(page), ['left', 'left', 'in']);
       await step(page, 'Left', 1);
       assert.deepEqual(await sides(page), ['left', 'in', 'right']);
@@ -212,9 +222,7 @@ describe('page transition', () => {
     test(`${form}: a resize keeps the waiting pages out of view, and the next step still brings one in`,
       () => withPhone(browser, servers[form].url, async ({ page }) => {
         await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
-        await page.setViewportSize({ width: 700, height: 900 });
-        await page.waitForFunction(() => innerWidth === 700);
-        await settled(page);
+        await resizeTo(page, 700, 900);
         assert.deepEqual(await outside(page), [false, true, true]);
         await shows(page, pages, 'red');
         await step(page, 'Right', 1);
