@@ -5,6 +5,9 @@
 
 #include "Inspector.h"
 #include "base/IWQVOiPhoneReg.h"
+#include "base/ZUdErozoRender.h"
+#include "controls/ZUDErozoPageFlip.h"
+#include "controls/ZUDErozoPageTransition.h"
 #include "gfx/Bitmap.h"
 #include "ide/DesignIntf.h"
 #include "ide/FormDesigner.h"
@@ -41,6 +44,26 @@ bool HasPageStyle(const TIWAppForm& Form) {
   for (const TComponent* C : Form.ComponentList())
     if (Style ? C->ClassType().InheritsFrom(*Style) : C->ClassName() == PageStyleClass) return true;
   return false;
+}
+
+// The page flips and transitions placed inside a region they show: the
+// page leaves such a region where it is, so the form does not work as drawn.
+void AddRegionsHoldingTheirControl(const TIWAppForm& Form, json& Warnings) {
+  auto Check = [&](const TIWBaseControl& Control, const TPEXIPhoneRegion* Region) {
+    if (Region && HoldsControl(*Region, Control))
+      Warnings.push_back(Control.Name() + " lies inside " + Region->Name() +
+                         ", a region it shows: the page cannot show that region; move " + Control.Name() +
+                         " out of it");
+  };
+  for (const TComponent* C : Form.ComponentList()) {
+    if (const auto* Flip = dynamic_cast<const TPEXIPhonePageFlip*>(C)) {
+      Check(*Flip, Flip->FrontRegion());
+      Check(*Flip, Flip->BackRegion());
+    } else if (const auto* Transition = dynamic_cast<const TPEXIPhonePageTransition*>(C)) {
+      for (int i = 0; i < Transition->Regions().Count(); ++i)
+        Check(*Transition, Transition->Regions().Items(i)->IPhoneRegion());
+    }
+  }
 }
 
 }  // namespace
@@ -187,6 +210,7 @@ json TDesignSession::Warnings() const {
     W.push_back(FFileName + " could not be opened (" + FLoadError + "); Save asks before replacing it");
   if (!HasPageStyle(*FForm))
     W.push_back("The form has no page style (TPEXIPhoneStyle): without one a phone lays the page out 980 px wide");
+  AddRegionsHoldingTheirControl(*FForm, W);
   return W;
 }
 

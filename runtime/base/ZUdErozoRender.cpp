@@ -248,6 +248,20 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
   }
 }
 
+bool HoldsControl(const TIWContainer& Container, const TIWBaseControl& Control) {
+  for (const TIWContainer* P = Control.Parent(); P; P = P->Parent())
+    if (P == &Container) return true;
+  return false;
+}
+
+void PaintRegionPreview(TIWCustomRegion& Region) {
+  Region.TIWContainer::IWPaint();
+  TCanvas& C = Region.Canvas();
+  if (Region.Color() != clNone)
+    DrawGradient(C, Region.Color(), Region.Color(), 80, Rect(0, 0, Region.Width(), Region.Height()), false);
+  C.Brush().Style = TBrushStyle::bsClear;
+}
+
 int BarHeight(const TIWBaseControl& Control) {
   const TIWContainer* Own = Control.Parent();
   int Sum = 0;

@@ -160,6 +160,16 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
 // do not count.
 int BarHeight(const TIWBaseControl& Control);
 
+// Whether Control lies inside Container, at any depth. The page flip and
+// the page transition leave out a region that holds them: the page cannot
+// move an element into its own descendant.
+bool HoldsControl(const TIWContainer& Container, const TIWBaseControl& Control);
+
+// The design-time preview of the pack's regions: the container's frame,
+// filled with the region's color. A region without a color shows the form
+// through it in the page, so its preview keeps the frame on white.
+void PaintRegionPreview(TIWCustomRegion& Region);
+
 // The session's browser, for the font text; none outside a session.
 const TBrowser* ContextBrowser(const TIWCompContext& AContext);
 

@@ -891,8 +891,10 @@ void TPEXIPhoneList::SetValue(const std::string& AValue) {
   const std::string Rest = RemoveAll(AValue, HTMLName());
   if (Rest == "EX") return;
   const int Index = StrToInt(Rest);
-  // The page posts the id of a row it shows, and every row is an item.
-  if (Index < 0 || Index >= FItems->Count()) throw EIWValueRefused("no row " + Rest);
+  // The page posts the id of a row it shows, and every row is an item; a
+  // section header takes no tap there.
+  if (Index < 0 || Index >= FItems->Count() || FItems->Items(Index)->Section())
+    throw EIWValueRefused("no row " + Rest);
   SetSelectedIndex(Index);
 }
 

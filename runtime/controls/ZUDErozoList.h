@@ -172,8 +172,9 @@ class TPEXIPhoneList : public TIWControl {
   // "item" fires OnItemClick, "image" OnImageClick, with SelectedIndex.
   void Submit(const std::string& AValue) override;
   // The tapped row's id (HTMLName + index) selects that index; HTMLName +
-  // "EX" and "" change nothing; an index that is no item is refused
-  // (EIWValueRefused), anything else is unreadable (EConvertError).
+  // "EX" and "" change nothing; an index that is no item, or a section
+  // header's, is refused (EIWValueRefused), anything else is unreadable
+  // (EConvertError).
   void SetValue(const std::string& AValue) override;
   void IWPaint() override;
 

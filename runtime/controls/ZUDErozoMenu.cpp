@@ -359,7 +359,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   AppendColorToRGBString(Out, Self.Indicator().BorderColor());
   Out.append(";\r  -webkit-border-radius: 10px;\r\tbackground: ");
   AppendBarGradient(Out, Self.Indicator().BGColor(), Self.Indicator().BGColorTo());
-  Out.append(";\r\tpadding:1px 5px 1px;\r\tposition:absolute;\r}\r</style>\r");
+  // The badge lies over its button's image: a tap on it is a tap on the button.
+  Out.append(";\r\tpadding:1px 5px 1px;\r\tposition:absolute;\r\tpointer-events:none;\r}\r</style>\r");
 
   // Markup: one cell per item with its badge and its button.
   Out.append("<div class=\"container\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>\r");
@@ -427,6 +428,12 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneMenu::RenderAsync(TIWCompContext& AContext)
       AppendJSStringEscape(S, Selected ? ShownSelectedImage(Item) : Item.Image());
       S.append("\";\r}\r");
     }
+    // The update lists the menu as changed: its field posts the selection
+    // shown now, not the last tapped one, which would take the server back.
+    AppendElementGuard(S, "vel", true, H, "_INPUT");
+    S.append("  vel.value = \"");
+    if (IsButton(FSelectedIndex)) S.append(IntToStr(FSelectedIndex));
+    S.append("\";\r}\r");
     // A badge shown or changed here has a new width: place the badges again.
     S.append(H);
     S.append("Init();\r");

@@ -305,8 +305,18 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
 }
 
 std::unique_ptr<TIWXMLTag> TPEXIPhoneOnOffButton::RenderAsync(TIWCompContext& AContext) {
-  return RenderUpdateTag(AContext, *this, "TPEXIPHONEONOFFBUTTON",
-                         [this](std::string& S) { AppendVisibilityStatement(S, HTMLName(), Visible()); });
+  return RenderUpdateTag(AContext, *this, "TPEXIPHONEONOFFBUTTON", [this](std::string& S) {
+    AppendVisibilityStatement(S, HTMLName(), Visible());
+    // A state the server set shows at once, and the field holds it, so that
+    // the next tap turns the switch from what the page shows.
+    const bool On = FButtonState == bsOn;
+    S.append("\r");
+    AppendElementGuard(S, "sw", true, HTMLName(), "");
+    S.append("  var box = sw.getElementsByClassName(\"switch\")[0];\r  if (box) box.className = ");
+    S.append(On ? "\"switch checked\";\r}\r" : "\"switch unchecked\";\r}\r");
+    AppendElementGuard(S, "swv", true, HTMLName(), "_INPUT");
+    S.append(On ? "  swv.value = \"true\";\r}\r" : "  swv.value = \"false\";\r}\r");
+  });
 }
 
 void TPEXIPhoneOnOffButton::IWPaint() {

@@ -87,6 +87,7 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   TIWAsyncEvent OnAsyncButtonClick;
 
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
+  // Visibility, and the state the server holds: the box's class and the field.
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   // "true" turns the switch on, "false" off; any other text is ignored.
   void SetValue(const std::string& AValue) override;

@@ -72,12 +72,33 @@ void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, con
       " -webkit-backface-visibility: hidden;\r -webkit-transform-style: preserve-3d;\r"
       " -webkit-transition: -webkit-transform ";
   Face.append(IntToStr(Speed));
-  Face.append("ms ease-in-out;\r");
+  // The filter paints a face as one surface: without it Chromium paints the
+  // layers inside a turned face (a list's or scroll region's moving
+  // content) past the face's backface rule, mirrored through the face in
+  // front.
+  Face.append("ms ease-in-out;\r filter: opacity(1);\r");
   AppendRule(Out, HTMLName, " .face", Face);
   AppendRule(Out, HTMLName, " .face.front", Rules.Front);
   AppendRule(Out, HTMLName, " .face.back", Rules.Back);
   AppendRule(Out, HTMLName, " .face.front.flip", Rules.FrontFlip);
   AppendRule(Out, HTMLName, " .face.back.flip", Rules.BackFlip);
+}
+
+void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Region) {
+  Out.append("  ");
+  Out.append(Face);
+  Out.append(".appendChild(");
+  Out.append(Region);
+  Out.append(");\r");
+  // A region aligned among the form's bars keeps their insets on its
+  // right and bottom edges: in the face they would leave a strip uncovered.
+  for (std::string_view Edge : {"top", "left", "right", "bottom"}) {
+    Out.append("  ");
+    Out.append(Region);
+    Out.append(".style.");
+    Out.append(Edge);
+    Out.append(" = \"0px\";\r");
+  }
 }
 
 namespace {
@@ -114,19 +135,6 @@ void AppendFindRegion(std::string& Out, std::string_view Var, const TIWCustomReg
   Out.append(" = document.getElementById(\"");
   Out.append(Region.RegionName());
   Out.append("\");\r");
-}
-
-// Appends Region (a script variable) to Face and puts it at the face's corner.
-void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Region) {
-  Out.append("  ");
-  Out.append(Face);
-  Out.append(".appendChild(");
-  Out.append(Region);
-  Out.append(");\r  ");
-  Out.append(Region);
-  Out.append(".style.top = \"0px\";\r  ");
-  Out.append(Region);
-  Out.append(".style.left = \"0px\";\r");
 }
 
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhonePageFlip::StaticClass()), true);
@@ -261,7 +269,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
   }
   Out.append("}\r");
 
-  const bool Both = FFrontRegion && FBackRegion;
+  const bool Both = FFrontRegion && FBackRegion && !HoldsControl(*FFrontRegion, *this) &&
+                    !HoldsControl(*FBackRegion, *this);
   if (Both) {
     for (TPEXIPhoneRegion* R : {FFrontRegion, FBackRegion}) {
       R->SetVisible(Visible());

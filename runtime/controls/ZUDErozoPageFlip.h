@@ -31,6 +31,9 @@ struct TFaceRules {
 TFaceRules FaceRules(TPEXAnimationType Type, bool ShowBack);
 // "#H .face" and the four face rules, each declaration on its own line.
 void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, const TFaceRules& Rules);
+// Appends the region element (script variable Region) to Face and makes it
+// fill the face, whatever insets its alignment gave it on the form.
+void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Region);
 
 class TPEXIPhonePageFlip : public TIWCustomControl {
  public:

@@ -225,8 +225,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
     for (int i = 0; i < Count; ++i) {
       const std::string I = IntToStr(i);
       AppendCard(Out, "  card", H, I);
-      // A page whose region is gone keeps its card, empty.
-      if (TPEXIPhoneRegion* R = FRegions->Items(i)->IPhoneRegion()) {
+      // A page whose region is gone, or holds the transition, keeps its card empty.
+      TPEXIPhoneRegion* R = FRegions->Items(i)->IPhoneRegion();
+      if (R && !HoldsControl(*R, *this)) {
         R->SetVisible(Visible());
         R->SetAlign(alClient);
         const std::string Var = "region" + I;
@@ -234,13 +235,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
         Out.append(Var);
         Out.append(" = document.getElementById(\"");
         Out.append(R->RegionName());
-        Out.append("\");\r  card.appendChild(");
-        Out.append(Var);
-        Out.append(");\r  ");
-        Out.append(Var);
-        Out.append(".style.top = \"0px\";\r  ");
-        Out.append(Var);
-        Out.append(".style.left = \"0px\";\r");
+        Out.append("\");\r");
+        AppendMoveInto(Out, "card", Var);
       }
       // Each waiting page sits where a step brings it in from: a slide
       // takes the earlier pages back from the left and the later ones from

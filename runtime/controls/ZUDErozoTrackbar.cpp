@@ -262,7 +262,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   Out.append(H);
   Out.append("Drag(this,event);\" ontouchstart=\"");
   Out.append(H);
-  Out.append("StartDrag();\" ontouchend=\"");
+  // The drag is the thumb's own: a touch scroll area around the trackbar
+  // (a list, a scroll region) would otherwise scroll with the finger.
+  Out.append("StartDrag();event.stopPropagation();\" ontouchend=\"");
   Out.append(H);
   // A touch the phone takes over (a call, a system gesture) ends the drag too.
   Out.append("EndDrag();\" ontouchcancel=\"");

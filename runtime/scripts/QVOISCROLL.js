@@ -431,9 +431,15 @@
     // The browser makes no click of a touch whose start was cancelled, so a
     // tap gets one of ours on the element it touched.
     click: function (e) {
-      var point = e.changedTouches[0], target = point.target, ev;
+      var point = e.changedTouches[0], target = point.target, focused = document.activeElement, ev;
       while (target && target.nodeType !== 1) target = target.parentNode;
       if (!target) return;
+      // Nor does it move the focus: the field being typed in is left first,
+      // as a tap leaves it, so that its blur handler (where an edit queues
+      // its text for the server) runs before the click's.
+      if (focused && focused !== target && !focused.contains(target) && /^(INPUT|TEXTAREA|SELECT)$/.test(focused.tagName)) {
+        focused.blur();
+      }
       target.style.pointerEvents = 'auto';
       ev = document.createEvent('MouseEvents');
       ev.initMouseEvent('click', true, true, e.view, 1,

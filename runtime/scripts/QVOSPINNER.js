@@ -330,8 +330,10 @@
 			dest = dest ? dest : 0;
 			el.style.transitionDuration = duration;
 			// Without a change of place, or in no time, no transition runs and
-			// none ends: the wheel is at rest at once.
-			if (dest === el.slotYPosition || !(parseFloat(duration) > 0)) {
+			// none ends: the wheel is at rest at once. Touches between pixels
+			// leave it a hair off its item, a change the browser's transform
+			// rounds away, so anything under half a pixel is no change either.
+			if (Math.abs(dest - el.slotYPosition) < 0.5 || !(parseFloat(duration) > 0)) {
 				this.setPosition(slot, dest);
 				this.settle(slot);
 				return;

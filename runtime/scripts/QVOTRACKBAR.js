@@ -176,7 +176,8 @@ docReady(function () {
 				target: pressed,
 				touches: [{ pageX: e.pageX, pageY: e.pageY, clientX: e.clientX, clientY: e.clientY }],
 				cancelable: e.cancelable,
-				preventDefault: function () { e.preventDefault(); }
+				preventDefault: function () { e.preventDefault(); },
+				stopPropagation: function () { e.stopPropagation(); }
 			});
 		};
 		document.addEventListener("mousedown", function (e) {

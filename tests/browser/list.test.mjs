@@ -90,8 +90,8 @@ describe('taps', () => {
   }));
 
   test('a forged post of a row the list does not have reaches no handler', () => onForm('list', async (page) => {
-    // 40 items, rows and section headers alike.
-    for (const value of ['LIST140', 'LIST1-1', '-1', 'LIST12147483647']) {
+    // 40 items, rows and section headers alike; a header is no row.
+    for (const value of ['LIST140', 'LIST1-1', '-1', 'LIST12147483647', 'LIST110']) {
       await forgeCallBack(page, 'LIST1', value, 'DoOnAsyncItemClick');
       await forgeCallBack(page, 'LIST1', value, 'DoOnAsyncImageClick', 'onImageClick');
     }

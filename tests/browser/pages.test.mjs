@@ -13,7 +13,8 @@ let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
-  for (const form of ['pageflip', 'transition', 'transition-drop', 'transition-late', 'transition-drop-late']) {
+  for (const form of ['pageflip', 'transition', 'transition-drop', 'transition-late', 'transition-drop-late',
+    'pageflip-bars', 'transition-bars']) {
     servers[form] = await startServer({ form });
   }
   servers.showcase = await startServer({ binary: showcaseBinary() });
@@ -25,6 +26,18 @@ after(async () => {
 
 // Resolves once no CSS transition runs in the page.
 const settled = (page) => page.waitForFunction(() => document.getAnimations().length === 0);
+
+// Resizes the window and resolves once the page has heard of it (the
+// window's width changes a frame before its resize event, whose handlers
+// move the waiting pages) and the moves have ended.
+async function resizeTo(page, width, height) {
+  await page.evaluate(() => {
+    window.resized = new Promise((done) => { window.addEventListener('resize', done, { once: true }); });
+  });
+  await page.setViewportSize({ width, height });
+  await page.evaluate(() => window.resized);
+  await settled(page);
+}
 
 // The share of red, green and blue pixels inside the element's box.
 async function colors(page, selector) {
@@ -182,9 +195,7 @@ describe('page transition', () => {
       await settled(page);
       assert.deepEqual(await sides(page), ['left', 'left', 'in']);
       await shows(page, pages, 'blue');
-      await page.setViewportSize({ width: 700, height: 900 });
-      await page.waitForFunction(() => innerWidth === 700);
-      await settled(page);
+      await resizeTo(page, 700, 900);
       assert.deepEqual(await sides(page), ['left', 'left', 'in']);
       await step(page, 'Left', 1);
       assert.deepEqual(await sides(page), ['left', 'in', 'right']);
@@ -211,14 +222,50 @@ describe('page transition', () => {
     test(`${form}: a resize keeps the waiting pages out of view, and the next step still brings one in`,
       () => withPhone(browser, servers[form].url, async ({ page }) => {
         await page.waitForFunction(() => document.getElementById('PAGEScard2').contains(document.getElementById('PAGE2')));
-        await page.setViewportSize({ width: 700, height: 900 });
-        await page.waitForFunction(() => innerWidth === 700);
-        await settled(page);
+        await resizeTo(page, 700, 900);
         assert.deepEqual(await outside(page), [false, true, true]);
         await shows(page, pages, 'red');
         await step(page, 'Right', 1);
         await shows(page, pages, 'green');
         assert.deepEqual(await outside(page), form === 'transition' ? [true, false, true] : [false, false, true]);
+      }));
+  }
+});
+
+// Faces between a header and a footer, the back one holding a scroll
+// region with a green block: each region fills its face, and a face turned
+// away shows nothing of its content through the one in front.
+describe('turning faces between bars', () => {
+  const cases = [
+    { form: 'pageflip-bars', box: '#FACES', faces: ['FACESfront', 'FACESback'] },
+    { form: 'transition-bars', box: '#PAGES', faces: ['PAGEScard0', 'PAGEScard1'] },
+  ];
+  for (const { form, box, faces } of cases) {
+    test(`${form}: the regions fill their faces, and only the face in front shows`,
+      () => withPhone(browser, servers[form].url, async ({ page }) => {
+        await page.waitForFunction((f) => document.getElementById(f).contains(document.getElementById('BACKFACE')), faces[1]);
+        await settled(page);
+        const fit = await page.evaluate((ids) => ids.map((id) => {
+          const face = document.getElementById(id).getBoundingClientRect();
+          const region = document.getElementById(id).firstElementChild.getBoundingClientRect();
+          return [region.width - face.width, region.height - face.height];
+        }), faces);
+        assert.deepEqual(fit, [[0, 0], [0, 0]]);
+        await shows(page, box, 'red');
+
+        await tap(page.locator('#HEADERRight'));
+        await page.evaluate(() => IW.idle());
+        await page.waitForFunction((f) => /flip/.test(document.getElementById(f).className), faces[0]);
+        await settled(page);
+        const back = await colors(page, box);
+        assert.equal(back.red, 0, JSON.stringify(back));
+        assert.ok(back.blue > 0.5 && back.green > 0.02, JSON.stringify(back));
+
+        await tap(page.locator('#HEADERLeft'));
+        await page.evaluate(() => IW.idle());
+        await page.waitForFunction((f) => !/flip/.test(document.getElementById(f).className), faces[0]);
+        await settled(page);
+        await shows(page, box, 'red');
       }));
   }
 });

@@ -7,7 +7,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  browserAndServer, forgeCallBack, line, recordEvents, screenshot, serverLog, tap, touchDrag,
+  browserAndServer, forgeCallBack, line, recordEvents, screenshot, serverLog, startServer, tap, touchDrag,
   withPhone as runOnPhone,
 } from './harness.mjs';
 
@@ -148,6 +148,21 @@ describe('turning a wheel', () => {
     assert.equal(await page.evaluate(() => window.customStops), 1);
     assert.equal(sent.filter((r) => r.params.IW_CallBack === 'CUSTOMSPINNER.DoOnAsyncScrolled').length, 1);
   }));
+});
+
+test('a drag that ends a hair off an item, as touches between pixels do, still comes to rest and reports it', async () => {
+  const server = await startServer({ form: 'spinner-styled' });
+  try {
+    await runOnPhone(fixture.browser, server.url, async ({ page }) => {
+      const p = await wheelPoint(page, 'STYLEDTIME', 1);
+      await touchDrag(page, line(p, { x: p.x, y: p.y - CELL }, 11), { stepMs: 30 });
+      await page.waitForFunction(() => document.getElementById('LOG').textContent !== '', null, { timeout: 3000 });
+      assert.deepEqual(await serverLog(page), ['time 13:49:00 slot 1']);
+      assert.equal(await field(page, 'STYLEDTIME'), '13^49');
+    });
+  } finally {
+    await server.stop();
+  }
 });
 
 describe('drags that end unlike a lifted finger on a new item', () => {

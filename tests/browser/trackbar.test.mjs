@@ -177,6 +177,23 @@ describe('dragging a thumb with a finger', () => {
     await page.waitForFunction(() => scrollY > 0);
   }));
 
+  test('in a scroll region, a thumb dragged with a wandering finger moves alone: the content stays put', async () => {
+    const server = await startServer({ form: 'trackbar-scroll' });
+    try {
+      await runOnPhone(fixture.browser, server.url, async ({ page }) => {
+        await page.waitForFunction(() => window.SCROLLmyScroll);
+        const from = await thumbCentre(page, 'SCROLLEDTRACK');
+        await touchDrag(page, line(from, { x: from.x + 100, y: from.y - 60 }, 10), { stepMs: 30 });
+        await page.evaluate(() => IW.idle());
+        await page.waitForFunction(() => document.getElementById('LOG').textContent !== '');
+        assert.match((await serverLog(page))[0], /^end [1-9]\d*$/);
+        assert.equal(await page.evaluate(() => new DOMMatrixReadOnly(getComputedStyle(document.getElementById('SCROLLscroller')).transform).m42), 0);
+      });
+    } finally {
+      await server.stop();
+    }
+  });
+
   test('a trackbar without a scale renders, drags and posts without an error', () => withPhone(async ({ page }) => {
     // 20 pixels wide: no room to move; maximum 0: every position is 0.
     await dragTo(page, 'SHORTTRACK', TRACK + 100);

@@ -321,6 +321,25 @@ TEST_F(DesignSessionTest, ANewFormStartsWithAPageStyleAndOneWithoutIsWarnedOf) {
   EXPECT_TRUE(S["modified"]);
 }
 
+TEST_F(DesignSessionTest, APageFlipOrTransitionInsideARegionItShowsIsWarnedOf) {
+  const std::string Front = Add("TPEXIPhoneRegion", 0, 50);
+  const std::string Back = Add("TPEXIPhoneRegion", 0, 450);
+  const std::string Flip = Add("TPEXIPhonePageFlip", 10, 460, Back);
+  Ok({{"op", "set"}, {"name", Flip}, {"path", "FrontRegion"}, {"value", Front}});
+  json S = Ok({{"op", "set"}, {"name", Flip}, {"path", "BackRegion"}, {"value", Back}});
+  ASSERT_EQ(S["warnings"].size(), 1u);
+  EXPECT_EQ(S["warnings"][0], Flip + " lies inside " + Back + ", a region it shows: the page cannot show that region; move " +
+                                  Flip + " out of it");
+  S = Ok({{"op", "set"}, {"name", Flip}, {"path", "Parent"}, {"value", "DesignForm"}});
+  EXPECT_EQ(S["warnings"], json::array());
+
+  const std::string Pages = Add("TPEXIPhonePageTransition", 10, 60, Front);
+  Ok({{"op", "item"}, {"name", Pages}, {"path", "Regions"}, {"action", "add"}, {"index", -1}});
+  S = Ok({{"op", "set"}, {"name", Pages}, {"path", "Regions[0].IPhoneRegion"}, {"value", Front}});
+  ASSERT_EQ(S["warnings"].size(), 1u);
+  EXPECT_NE(S["warnings"][0].get<std::string>().find(Pages + " lies inside " + Front), std::string::npos);
+}
+
 TEST_F(DesignSessionTest, SaveAsksBeforeReplacingAFileChangedOnDiskAndCanTakeItsVersion) {
   const std::string File = Folder / "form.json";
   const std::string B = Add("TPEXIPhoneButton", 10, 10);

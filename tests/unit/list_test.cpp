@@ -479,6 +479,7 @@ TEST_F(List, BarHeightAddsTheBarsByExactClassName) {
 
 TEST_F(List, PostedValues) {
   AddItems(3);
+  L->Items().Items(0)->SetSection(true);
   enum TOutcome { Taken, Refused, Unreadable };
   struct TCase {
     std::string Posted;
@@ -497,6 +498,7 @@ TEST_F(List, PostedValues) {
       {"LIST12147483647", 1, 1, Refused},
       {"-1", 2, 2, Refused},
       {"LIST1-5", 2, 2, Refused},
+      {"LIST10", 2, 2, Refused},  // a section header, below
       {"Item", 2, 2, Unreadable},
       {"LIST1", 2, 2, Unreadable},  // nothing left
       {"LIST1 3", 2, 2, Unreadable},

@@ -255,7 +255,8 @@ TEST_F(Menu, PageText) {
       "  -webkit-border-radius: 10px;\r"
       "\tbackground: -webkit-gradient(linear, left top, left bottom, from(#F6BDC0), to(#AF0002));\r"
       "\tpadding:1px 5px 1px;\r"
-      "\tposition:absolute;\r}\r"
+      "\tposition:absolute;\r"
+      "\tpointer-events:none;\r}\r"
       "</style>\r";
   const std::string Markup =
       "<div class=\"container\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>\r"
@@ -429,6 +430,7 @@ TEST_F(Menu, RenderAsyncScript) {
                 "  iel.innerHTML = \"\";\r  iel.style.display = \"none\";\r}\r"
                 "var el = document.getElementById(\"MENU11\");\rif (el){\r el.className = \"menuButton\";\r"
                 "el.childNodes[0].src = \"\";\r}\r"
+                "var vel = document.getElementById(\"MENU1_INPUT\");\rif (vel){\r  vel.value = \"0\";\r}\r"
                 "MENU1Init();\r"
                 "document.getElementById(\"MENU1\").style.visibility = \"\";]]>");
 
@@ -441,6 +443,10 @@ TEST_F(Menu, RenderAsyncScript) {
   EXPECT_TRUE(Has(S, " el.className = \"menuButtonSel\";\rel.childNodes[0].src = \"m2.png\";\r")) << S;
   EXPECT_TRUE(Has(S, "  iel.innerHTML = \"a\\\"b<\\/div>\";\r")) << S;
   EXPECT_TRUE(Has(S, "style.visibility = \"hidden\";]]>")) << S;
+  // The field posts what the page shows: the index, or nothing for none.
+  EXPECT_TRUE(Has(S, "  vel.value = \"1\";\r")) << S;
+  M->SetSelectedIndex(-1);
+  EXPECT_TRUE(Has(AsyncScript(), "  vel.value = \"\";\r"));
 }
 
 TEST_F(Menu, ItemChangesThatShowMarkTheMenuChanged) {

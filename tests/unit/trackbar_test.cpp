@@ -211,7 +211,7 @@ TEST_F(Trackbar, DefaultPageText) {
             "</style>\r"
             " <div id=\"TRACK1Slider\" class=\"TRACK1slider\" CODE=\"IWTRACKBAR\">\r"
             "    <div id=\"TRACK1Thumb\" class=\"TRACK1thumb\" CODE=\"IWTRACKBAR\" "
-            "ontouchmove=\"TRACK1Drag(this,event);\" ontouchstart=\"TRACK1StartDrag();\" "
+            "ontouchmove=\"TRACK1Drag(this,event);\" ontouchstart=\"TRACK1StartDrag();event.stopPropagation();\" "
             "ontouchend=\"TRACK1EndDrag();\" ontouchcancel=\"TRACK1EndDrag();\"></div>\r"
             " </div>\r"
             "<script>\r"

@@ -122,10 +122,72 @@ class TTransitionFormOf : public TTransitionForm {
   explicit TTransitionFormOf(TComponent* AOwner) : TTransitionForm(AOwner, Type, Active) {}
 };
 
+// A page flip or a page transition of a turning kind between a header and
+// a footer, as an application lays out its screens: the front (first page)
+// is red, the back (second page) blue, holding a scroll region with a green
+// block on its left. A header button turns to the back and back again.
+class TBarsForm : public TIWAppForm {
+ public:
+  TBarsForm(TComponent* AOwner, bool Transition) : TIWAppForm(AOwner) {
+    SetTitle("pages between bars");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    auto* Header = new TPEXIPhoneHeader(this);
+    Header->SetName("Header");
+    Header->LeftButton().SetButtonType(btDefault);
+    Header->LeftButton().SetCaption("Front");
+    Header->RightButton().SetCaption("Back");
+    Header->SetParent(this);
+    auto* Footer = new TPEXIPhoneFooter(this);
+    Footer->SetName("Footer");
+    Footer->SetParent(this);
+
+    TPEXIPhoneRegion* Front = AddRegion(this, this, "FrontFace", Red);
+    TPEXIPhoneRegion* Back = AddRegion(this, this, "BackFace", Blue);
+    auto* Scroll = new TPEXIPhoneScrollRegion(this);
+    Scroll->SetName("BackScroll");
+    Scroll->SetParent(Back);
+    auto* Block = new TIWLabel(this);
+    Block->SetName("Block");
+    Block->SetBGColor(Green);
+    Block->SetBounds(10, 10, 150, 100);
+    Block->SetParent(Scroll);
+
+    if (Transition) {
+      auto* T = new TPEXIPhonePageTransition(this);
+      T->SetName("Pages");
+      T->SetTransitionType(ttFlip);
+      T->SetTransitionSpeed(300);
+      T->SetParent(this);
+      T->Regions().Add()->SetIPhoneRegion(Front);
+      T->Regions().Add()->SetIPhoneRegion(Back);
+      Header->OnAsyncLeftButtonClick = [T](TObject*, TStringList&) { T->TransitionToPrevious(); };
+      Header->OnAsyncRightButtonClick = [T](TObject*, TStringList&) { T->TransitionToNext(); };
+    } else {
+      auto* F = new TPEXIPhonePageFlip(this);
+      F->SetName("Faces");
+      F->SetAnimationType(atFlip);
+      F->SetAnimationSpeed(300);
+      F->SetParent(this);
+      F->SetFrontRegion(Front);
+      F->SetBackRegion(Back);
+      Header->OnAsyncLeftButtonClick = [F](TObject*, TStringList&) { F->SlideToFront(); };
+      Header->OnAsyncRightButtonClick = [F](TObject*, TStringList&) { F->SlideToBack(); };
+    }
+  }
+};
+
+template <bool Transition>
+class TBarsFormOf : public TBarsForm {
+ public:
+  explicit TBarsFormOf(TComponent* AOwner) : TBarsForm(AOwner, Transition) {}
+};
+
 const testforms::TTestForm FlipForm = testforms::Register<TPageFlipForm>("pageflip");
 const testforms::TTestForm SlideForm = testforms::Register<TTransitionFormOf<ttSlide>>("transition");
 const testforms::TTestForm DropForm = testforms::Register<TTransitionFormOf<ttDrop>>("transition-drop");
 const testforms::TTestForm LateSlideForm = testforms::Register<TTransitionFormOf<ttSlide, 2>>("transition-late");
 const testforms::TTestForm LateDropForm = testforms::Register<TTransitionFormOf<ttDrop, 2>>("transition-drop-late");
+const testforms::TTestForm FlipBarsForm = testforms::Register<TBarsFormOf<false>>("pageflip-bars");
+const testforms::TTestForm TransitionBarsForm = testforms::Register<TBarsFormOf<true>>("transition-bars");
 
 }  // namespace

@@ -60,6 +60,17 @@ class TSwitchForm : public TIWAppForm {
     FSystem->SetOffCaption("O");
     FSystem->SetState(bsOn);
 
+    // Turns the plain switch over on the server.
+    auto* Turn = new TPEXIPhoneButton(this);
+    Turn->SetName("ServerTurn");
+    Turn->SetCaption("Turn");
+    Turn->SetBounds(250, 20, 120, 30);
+    Turn->SetParent(this);
+    Turn->OnAsyncButtonClick = [this](TObject*, TStringList&) {
+      FPlain->SetState(FPlain->ButtonState() == bsOn ? bsOff : bsOn);
+      Log("turned");
+    };
+
     FLog = testforms::TLog(testforms::AddLogLabel(this, 280, 300));
   }
 
