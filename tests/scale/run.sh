@@ -89,6 +89,14 @@ page() {
   token=$(grep -o 'name="IW_Token" value="[0-9a-f]*"' "$dir/body" | sed 's/.*value="\([0-9a-f]*\)"/\1/')
   echo "$status ${cookie:--} ${token:--}"
 }
+# A full submit of TAP: "STATUS BODY".
+submit() {
+  local status
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" \
+    -H 'Content-Type: application/x-www-form-urlencoded' --data "IW_Token=$2&IW_Action=TAP&IW_ActionParam=" \
+    "$url/\$/submit")
+  echo "$status $(tr -d '\n' <"$dir/body")"
+}
 # A tap on TAP: "STATUS BODY".
 tap() {
   local status
@@ -138,6 +146,9 @@ for i in "${!cookies[@]}"; do
     b.*)
       out=$(tap "$c" "${tokens[$i]}")
       [[ $out == "409 "* ]] || fail "post of lost session $c: ${out:0:200}"
+      # The browser shows a full submit's answer: a page that loads the page again.
+      out=$(submit "$c" "${tokens[$i]}")
+      [[ $out == "409 "*'<meta http-equiv="refresh" content="0; url=/">'* ]] || fail "full submit of lost session $c: ${out:0:300}"
       read -r status cookie token < <(page "$c")
       [ "$status" = 200 ] && [[ $cookie == a.* ]] || fail "lost session $c reloaded: $status $cookie"
       out=$(tap "$cookie" "$token")

@@ -223,7 +223,23 @@ void TConnection::HandlePost(bool CallBack) {
 
   bool Created = false;
   auto Session = FServer.AcquireSession(CookieKeys(), false, Created);
-  if (!Session) return SendText(409, SessionExpired);
+  if (!Session) {
+    if (CallBack) return SendText(409, SessionExpired);
+    // A full submit is the browser's own navigation, which shows the
+    // answer: it loads the page again, as the page's script does on a
+    // callback's 409, and so starts a new session.
+    static constexpr std::string_view Ended =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<meta http-equiv=\"refresh\" content=\"0; url=/\"><title>Session ended</title></head>\n"
+        "<body><p>The session has ended. <a href=\"/\">Load the page again</a></p></body></html>\n";
+    FAnswer.SetStatus(bhttp::status::conflict);
+    FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
+    FAnswer.Set(bhttp::field::cache_control, "no-store");
+    FAnswer.SetBody(Ended);
+    FinishBody();
+    return Write();
+  }
   const std::string* Token = nullptr;
   for (const auto& [Name, Value] : FFields)
     if (Name == formfield::Token) {
