@@ -116,7 +116,12 @@ int Draw(const std::vector<std::string>& Args) {
   TIWAppForm Form(nullptr);
   Form.SetBounds(0, 0, 390, 844);
   Form.SetDesigning(true);
-  ReadComponentsFromJSON(Form, tapkit::ReadFileText(Args[0]));
+  const std::string Text = tapkit::ReadFileText(Args[0]);
+  try {
+    ReadComponentsFromJSON(Form, Text);
+  } catch (const EReadError& E) {
+    throw EReadError(Args[0] + ": " + E.what());
+  }
   CheckDesignForm(Form);
   PaintDesignForm(Form)->SaveToPNG(Args[1]);
   return 0;

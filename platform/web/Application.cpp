@@ -836,7 +836,16 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
 }
 
 TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm) {
-  const TFormFile File(ReadFileText(FileName));
+  // A program may read several: a reason names its file.
+  const auto Named = [&FileName](const EReadError& E) { return EReadError(FileName + ": " + E.what()); };
+  const std::string Text = ReadFileText(FileName);
+  const TFormFile File = [&] {
+    try {
+      return TFormFile(Text);
+    } catch (const EReadError& E) {
+      throw Named(E);
+    }
+  }();
   TIWApplication::TFormFactory Factory = [File, MakeForm = std::move(MakeForm)](TIWApplication& App) {
     TIWAppForm* Form = MakeForm(App);
     ReadComponentsFromJSON(*Form, File);
@@ -844,7 +853,11 @@ TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApp
   };
   TIWApplication Probe("probe", "probe");
   Probe.SetFormFactory(Factory);
-  Probe.ActiveForm();
+  try {
+    Probe.ActiveForm();
+  } catch (const EReadError& E) {
+    throw Named(E);
+  }
   std::string Head, Body;
   try {
     Probe.RenderPage(Head, Body);

@@ -71,6 +71,10 @@ if [ -n "${bin[tapkit-design]:-}" ]; then
   expect_error 2 'tapkit-design run: which form file?' "$design" run --port 0
   expect_error 2 'tapkit-design serve: unknown option "--bogus"' "$design" serve "$work/form.json" --bogus
   grep -q '^usage: tapkit-design serve ' "$work/err" || fail "no serve usage after a bad option: $(cat "$work/err")"
+  # A form file's reason names the file.
+  printf '{"class": "TIWAppForm", "components": [{"class": "TPEXIPhoneButon"}]}' >"$work/typo.json"
+  expect_error 1 "tapkit-design: $work/typo.json: " "$design" draw "$work/typo.json" "$work/typo.png"
+  expect_error 1 "tapkit-design: $work/typo.json: " "$design" run "$work/typo.json" --port 0
   # A new form in a folder that is not there could never be saved.
   expect_error 1 "tapkit-design: cannot make $work/none/form.json: there is no folder $work/none" \
     "$design" serve "$work/none/form.json" --port 0
