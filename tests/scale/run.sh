@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two server processes behind nginx with the sample configuration, all on
 # loopback and in a folder of the test's own (nginx as the calling user, no
-# service): new sessions spread over the processes, each session sticks to
+# service, on a port of its own as a site on another port than 80 is; the
+# processes answer only the site's name and posts of its own origin, as a
+# browser sends them): new sessions spread over the processes, each session sticks to
 # its process, a process that goes away loses only its own sessions,
 # whose next page load is a fresh page and whose next post asks for one,
 # and a process that comes back takes new visitors at once.
@@ -28,7 +30,8 @@ fail() {
 }
 
 start_app() {  # NAME [PORT] -> port on stdout
-  "$server" --form scale --host 127.0.0.1 --port "${2:-0}" --instance "$1" >"$dir/$1.out" 2>"$dir/$1.err" &
+  "$server" --form scale --host 127.0.0.1 --port "${2:-0}" --instance "$1" --allowed-host 127.0.0.1 \
+    >"$dir/$1.out" 2>"$dir/$1.err" &
   pids+=($!)
   eval "pid_$1=$!"
   for _ in $(seq 100); do
@@ -92,7 +95,7 @@ page() {
 # A full submit of TAP: "STATUS BODY".
 submit() {
   local status
-  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" \
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" -H "Origin: $url" \
     -H 'Content-Type: application/x-www-form-urlencoded' --data "IW_Token=$2&IW_Action=TAP&IW_ActionParam=" \
     "$url/\$/submit")
   echo "$status $(tr -d '\n' <"$dir/body")"
@@ -100,7 +103,7 @@ submit() {
 # A tap on TAP: "STATUS BODY".
 tap() {
   local status
-  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" \
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" -H "Origin: $url" \
     -H 'Content-Type: application/x-www-form-urlencoded' \
     --data "IW_Token=$2&IW_CallBack=TAP.DoOnAsyncButtonClick&IW_Event=onClick&IW_Sender=TAP&IW_Changed=" \
     "$url/\$/callback")
