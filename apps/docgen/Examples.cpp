@@ -48,6 +48,8 @@ class TFooterExample : public TIWAppForm {
     // example: TPEXIPhoneFooter
     auto* footer = new TPEXIPhoneFooter(this);  // aligns itself to the bottom
     footer->SetCaption("Page 1");
+    // Images of your own: put them in a folder and start the program with
+    // --static FOLDER, which serves its files at /NAME.
     footer->SetLeftImageURL("/previous.svg");
     footer->SetRightImageURL("/next.svg");
     footer->SetParent(this);
@@ -98,6 +100,8 @@ class TListExample : public TIWAppForm {
     // example: TPEXIPhoneList
     auto* header = new TPEXIPhoneHeader(this);
     header->SetCaption("Settings");
+    header->LeftButton().SetVisible(false);  // a caption or out: an empty one shows
+    header->RightButton().SetVisible(false);
     header->SetParent(this);
     // Fills the form below the header by itself (Align alClient).
     auto* list = new TPEXIPhoneList(this);
@@ -271,6 +275,11 @@ class TPageFlipExample : public TIWAppForm {
     info->SetBounds(10, 10, 90, 30);
     info->SetParent(front);
     info->OnAsyncButtonClick = [flip](TObject*, TStringList&) { flip->SlideToBack(); };
+    auto* done = new TPEXIPhoneButton(this);
+    done->SetCaption("Done");
+    done->SetBounds(10, 10, 90, 30);
+    done->SetParent(back);
+    done->OnAsyncButtonClick = [flip](TObject*, TStringList&) { flip->SlideToFront(); };
     // end of example
   }
 };
