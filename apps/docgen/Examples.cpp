@@ -87,7 +87,7 @@ class TStyleExample : public TIWAppForm {
     // example: TPEXIPhoneStyle
     auto* style = new TPEXIPhoneStyle(this);  // its parent must be the form
     style->SetStatusbarStyle(ssBlack);
-    style->SetIconImage("/icon.png");
+    style->SetIconImage("/icon.png");  // yours: served by --static FOLDER from FOLDER/icon.png
     style->SetParent(this);
     // end of example
   }
