@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <iterator>
+#include <system_error>
 
 #include <cerrno>
 #include <charconv>
