@@ -127,7 +127,13 @@ class TMenuExample : public TIWAppForm {
   explicit TMenuExample(TComponent* AOwner) : TIWAppForm(AOwner) {
     // example: TPEXIPhoneMenu
     auto* menu = new TPEXIPhoneMenu(this);  // a bar at the bottom of its parent
-    for (const char* caption : {"Favorites", "Recents", "Contacts"}) menu->Items().Add()->SetCaption(caption);
+    // Each tab shows an image above its caption, and its badge at the
+    // image's top right: images of your own, served by --static FOLDER.
+    for (const char* tab : {"Favorites", "Recents", "Contacts"}) {
+      TIPhoneMenuItem* item = menu->Items().Add();
+      item->SetCaption(tab);
+      item->SetImage("/" + LowerCase(tab) + ".png");
+    }
     menu->Items().Items(1)->SetIndicatorCaption("3");
     menu->Items().Items(1)->SetIndicatorVisible(true);
     menu->SetSelectedIndex(0);
