@@ -48,6 +48,8 @@ class TFooterExample : public TIWAppForm {
     // example: TPEXIPhoneFooter
     auto* footer = new TPEXIPhoneFooter(this);  // aligns itself to the bottom
     footer->SetCaption("Page 1");
+    // Images of your own: put them in a folder and start the program with
+    // --static FOLDER, which serves its files at /NAME.
     footer->SetLeftImageURL("/previous.svg");
     footer->SetRightImageURL("/next.svg");
     footer->SetParent(this);
@@ -85,7 +87,7 @@ class TStyleExample : public TIWAppForm {
     // example: TPEXIPhoneStyle
     auto* style = new TPEXIPhoneStyle(this);  // its parent must be the form
     style->SetStatusbarStyle(ssBlack);
-    style->SetIconImage("/icon.png");
+    style->SetIconImage("/icon.png");  // yours: served by --static FOLDER from FOLDER/icon.png
     style->SetParent(this);
     // end of example
   }
@@ -98,6 +100,8 @@ class TListExample : public TIWAppForm {
     // example: TPEXIPhoneList
     auto* header = new TPEXIPhoneHeader(this);
     header->SetCaption("Settings");
+    header->LeftButton().SetVisible(false);  // a caption or out: an empty one shows
+    header->RightButton().SetVisible(false);
     header->SetParent(this);
     // Fills the form below the header by itself (Align alClient).
     auto* list = new TPEXIPhoneList(this);
@@ -123,7 +127,13 @@ class TMenuExample : public TIWAppForm {
   explicit TMenuExample(TComponent* AOwner) : TIWAppForm(AOwner) {
     // example: TPEXIPhoneMenu
     auto* menu = new TPEXIPhoneMenu(this);  // a bar at the bottom of its parent
-    for (const char* caption : {"Favorites", "Recents", "Contacts"}) menu->Items().Add()->SetCaption(caption);
+    // Each tab shows an image above its caption, and its badge at the
+    // image's top right: images of your own, served by --static FOLDER.
+    for (const char* tab : {"Favorites", "Recents", "Contacts"}) {
+      TIPhoneMenuItem* item = menu->Items().Add();
+      item->SetCaption(tab);
+      item->SetImage("/" + LowerCase(tab) + ".png");
+    }
     menu->Items().Items(1)->SetIndicatorCaption("3");
     menu->Items().Items(1)->SetIndicatorVisible(true);
     menu->SetSelectedIndex(0);
@@ -271,6 +281,11 @@ class TPageFlipExample : public TIWAppForm {
     info->SetBounds(10, 10, 90, 30);
     info->SetParent(front);
     info->OnAsyncButtonClick = [flip](TObject*, TStringList&) { flip->SlideToBack(); };
+    auto* done = new TPEXIPhoneButton(this);
+    done->SetCaption("Done");
+    done->SetBounds(10, 10, 90, 30);
+    done->SetParent(back);
+    done->OnAsyncButtonClick = [flip](TObject*, TStringList&) { flip->SlideToFront(); };
     // end of example
   }
 };

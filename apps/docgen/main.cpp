@@ -375,6 +375,11 @@ void RunExample(const std::string& Class, const TIWApplication::TFormFactory& Fa
     std::function<void(const TComponent&)> Walk = [&](const TComponent& C) {
       for (const TComponent* Child : C.ComponentList()) {
         Found = Found || Child->ClassName() == Class;
+        // A header button without a caption shows as an empty button.
+        if (const auto* Header = dynamic_cast<const TPEXIPhoneHeader*>(Child))
+          if ((Header->LeftButton().Visible() && Header->LeftButton().Caption().empty()) ||
+              (Header->RightButton().Visible() && Header->RightButton().Caption().empty()))
+            Problem("the example of " + Class + " shows a header button without a caption: hide it with Visible");
         Walk(*Child);
       }
     };

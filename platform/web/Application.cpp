@@ -145,6 +145,22 @@ TRequestResult DevFailureAnswer(const TFailure& F, const std::string& Where, boo
   return R;
 }
 
+// A full submit's answer is what the browser shows in place of the page:
+// a failed one says so and leads back, instead of a bare status text.
+TRequestResult SubmitFailureAnswer() {
+  TRequestResult R;
+  R.Status = 500;
+  R.Message = "internal error";
+  R.ContentType = "text/html; charset=utf-8";
+  R.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>Something went wrong</title></head>\n"
+           "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">Something went "
+           "wrong</h1>\n<p>The server could not finish what the page asked for.</p>\n"
+           "<p><a href=\"/\">Back to the page</a></p></body></html>\n";
+  return R;
+}
+
 // The script a control queued, without the CDATA wrapper it may carry: the
 // response writes every script into a CDATA section of its own.
 std::string_view ScriptText(std::string_view Script) {
@@ -720,7 +736,7 @@ TRequestResult TIWApplication::RunSubmit(const TFormFields& Fields) {
     const TFailure F = CurrentFailure();
     LogHandlerFailure(Name, "submit", "submit", F.Message.empty() ? F.Type : F.Message, Fields);
     if (FDevMode) return DevFailureAnswer(F, EventDescription("Submit", Name, {}), true);
-    return Error(500, "internal error");
+    return SubmitFailureAnswer();
   }
   Ran("");
   return Result;
@@ -820,7 +836,16 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
 }
 
 TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm) {
-  const TFormFile File(ReadFileText(FileName));
+  // A program may read several: a reason names its file.
+  const auto Named = [&FileName](const EReadError& E) { return EReadError(FileName + ": " + E.what()); };
+  const std::string Text = ReadFileText(FileName);
+  const TFormFile File = [&] {
+    try {
+      return TFormFile(Text);
+    } catch (const EReadError& E) {
+      throw Named(E);
+    }
+  }();
   TIWApplication::TFormFactory Factory = [File, MakeForm = std::move(MakeForm)](TIWApplication& App) {
     TIWAppForm* Form = MakeForm(App);
     ReadComponentsFromJSON(*Form, File);
@@ -828,7 +853,11 @@ TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApp
   };
   TIWApplication Probe("probe", "probe");
   Probe.SetFormFactory(Factory);
-  Probe.ActiveForm();
+  try {
+    Probe.ActiveForm();
+  } catch (const EReadError& E) {
+    throw Named(E);
+  }
   std::string Head, Body;
   try {
     Probe.RenderPage(Head, Body);

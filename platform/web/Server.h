@@ -66,7 +66,8 @@ struct TIWServerSettings {
 // Sessions live in the cookie "tapkit_session" (prefixed "NAME." with an
 // Instance, whose cookies without that prefix are not this process's). A post whose session is
 // unknown or has ended is answered 409 with "session expired"; the page
-// should then be loaded again. A session's requests run one at a time.
+// should then be loaded again (a full submit's 409 is a page that does so
+// itself). A session's requests run one at a time.
 class TIWServer {
  public:
   TIWServer();

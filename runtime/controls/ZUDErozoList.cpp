@@ -576,7 +576,7 @@ void TPEXIPhoneList::AppendStyle(std::string& Out, const TIWCompContext& AContex
 
   Out.append("#");
   Out.append(H);
-  Out.append(" .chevron {\r float: right;\r font-family:\"Verdana\";\r font-size:17pt;\r");
+  Out.append(" .chevron {\r float: right;\r font-family:\"Verdana\", sans-serif;\r font-size:17pt;\r");
   AppendColorLine(Out, " color: ", A.DetailFontColor());
   AppendMargins(Out, A.DetailMargins());
   Out.append("}\r</style>\r");

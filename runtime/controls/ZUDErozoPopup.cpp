@@ -500,7 +500,7 @@ void TPEXIPhonePopup::AppendStyle(std::string& Out, const TBrowser* Browser) con
   Out.append(H);
   Out.append("Close {\r position:absolute;\r text-align:right;\r top:8px;\r right:10px;\r");
   AppendColorLine(Out, " color:", FFont->Color());
-  Out.append(" font-size:12pt;\r font-family:\"Helvetica\";\r font-weight:bold;\r}\r#");
+  Out.append(" font-size:12pt;\r font-family:\"Helvetica\", sans-serif;\r font-weight:bold;\r}\r#");
   Out.append(H);
   Out.append(" {\r outline: none;\r}\r#");
   Out.append(H);

@@ -94,14 +94,33 @@ describe('a post that fails', () => {
     await notice.waitFor();
     assert.ok(await notice.isVisible());
     assert.deepEqual(await serverLog(page), []);
-    // A tap puts it away; the change stays kept.
-    await tap(notice);
+    // A tap where it lies puts it away; the change stays kept.
+    const box = await notice.boundingBox();
+    await page.touchscreen.tap(box.x + box.width - 10, box.y + box.height / 2);
     await notice.waitFor({ state: 'detached' });
+    assert.deepEqual(await serverLog(page), []);
 
     await page.unroute(isCallback, down);
     await Promise.all([page.waitForNavigation(), tap(sw(page, 'SUBMIT'))]);
     assert.deepEqual(await serverLog(page), ['submit: FIRST=on SECOND=off SUBMIT=on']);
     assert.equal(await checked(page, 'FIRST'), 'switch checked');
+  }));
+
+  test('a control under the notice takes the tap: the next action goes through once the server is back', () => phone(async ({ page }) => {
+    const down = (route) => route.abort('connectionrefused');
+    await page.route(isCallback, down);
+    await tap(sw(page, 'FIRST'));
+    const notice = page.locator('#IW_Notice');
+    await notice.waitFor();
+    const [n, s] = [await notice.boundingBox(), await sw(page, 'FIRST').boundingBox()];
+    assert.ok(n.y + n.height > s.y + s.height / 2, 'the notice lies over the switch');
+
+    await page.unroute(isCallback, down);
+    await tap(sw(page, 'FIRST'));
+    await logShows(page, 'first');
+    await idle(page);
+    assert.deepEqual(await serverLog(page), ['first: FIRST=off SECOND=off SUBMIT=off']);
+    assert.equal(await notice.count(), 0);
   }));
 
   test('a handler of the page event may tell the user its own way instead', () => phone(async ({ page }) => {

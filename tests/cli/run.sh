@@ -55,7 +55,29 @@ expect_error 1 "is no value of Style (one of fsBold, fsItalic, fsUnderline, fsSt
 [ -s "$work/x.png" ] || fail "the preview wrote no picture"
 
 if [ -n "${bin[tapkit-design]:-}" ]; then
-  "${bin[tapkit-design]}" --help | grep -q 'tapkit-design palette' || fail "tapkit-design --help"
+  design=${bin[tapkit-design]}
+  "$design" --help | grep -q 'tapkit-design palette' || fail "tapkit-design --help"
+  # serve and run list the server's options under their own usage line.
+  for verb in serve run; do
+    help=$("$design" $verb --help) || fail "tapkit-design $verb --help exited with $?"
+    grep -q "^usage: tapkit-design $verb " <<<"$help" && grep -q -- '^  --port N ' <<<"$help" ||
+      fail "tapkit-design $verb --help: $help"
+  done
+  # A command line it cannot follow says what is wrong before the usage.
+  expect_error 2 'tapkit-design: unknown command "bogus"' "$design" bogus
+  expect_error 2 'tapkit-design: draw needs a form file and a picture to write' "$design" draw "$work/form.json"
+  expect_error 2 'tapkit-design: palette: unknown option "--bogus"' "$design" palette --bogus
+  expect_error 2 'tapkit-design: dialog: --click needs X,Y, not "abc"' "$design" dialog --click abc
+  expect_error 2 'tapkit-design run: which form file?' "$design" run --port 0
+  expect_error 2 'tapkit-design serve: unknown option "--bogus"' "$design" serve "$work/form.json" --bogus
+  grep -q '^usage: tapkit-design serve ' "$work/err" || fail "no serve usage after a bad option: $(cat "$work/err")"
+  # A form file's reason names the file.
+  printf '{"class": "TIWAppForm", "components": [{"class": "TPEXIPhoneButon"}]}' >"$work/typo.json"
+  expect_error 1 "tapkit-design: $work/typo.json: " "$design" draw "$work/typo.json" "$work/typo.png"
+  expect_error 1 "tapkit-design: $work/typo.json: " "$design" run "$work/typo.json" --port 0
+  # A new form in a folder that is not there could never be saved.
+  expect_error 1 "tapkit-design: cannot make $work/none/form.json: there is no folder $work/none" \
+    "$design" serve "$work/none/form.json" --port 0
 fi
 
 # A second showcase on the first one's port.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two server processes behind nginx with the sample configuration, all on
 # loopback and in a folder of the test's own (nginx as the calling user, no
-# service): new sessions spread over the processes, each session sticks to
+# service, on a port of its own as a site on another port than 80 is; the
+# processes answer only the site's name and posts of its own origin, as a
+# browser sends them): new sessions spread over the processes, each session sticks to
 # its process, a process that goes away loses only its own sessions,
 # whose next page load is a fresh page and whose next post asks for one,
 # and a process that comes back takes new visitors at once.
@@ -28,7 +30,8 @@ fail() {
 }
 
 start_app() {  # NAME [PORT] -> port on stdout
-  "$server" --form scale --host 127.0.0.1 --port "${2:-0}" --instance "$1" >"$dir/$1.out" 2>"$dir/$1.err" &
+  "$server" --form scale --host 127.0.0.1 --port "${2:-0}" --instance "$1" --allowed-host 127.0.0.1 \
+    >"$dir/$1.out" 2>"$dir/$1.err" &
   pids+=($!)
   eval "pid_$1=$!"
   for _ in $(seq 100); do
@@ -89,10 +92,18 @@ page() {
   token=$(grep -o 'name="IW_Token" value="[0-9a-f]*"' "$dir/body" | sed 's/.*value="\([0-9a-f]*\)"/\1/')
   echo "$status ${cookie:--} ${token:--}"
 }
+# A full submit of TAP: "STATUS BODY".
+submit() {
+  local status
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" -H "Origin: $url" \
+    -H 'Content-Type: application/x-www-form-urlencoded' --data "IW_Token=$2&IW_Action=TAP&IW_ActionParam=" \
+    "$url/\$/submit")
+  echo "$status $(tr -d '\n' <"$dir/body")"
+}
 # A tap on TAP: "STATUS BODY".
 tap() {
   local status
-  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" \
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" -H "Origin: $url" \
     -H 'Content-Type: application/x-www-form-urlencoded' \
     --data "IW_Token=$2&IW_CallBack=TAP.DoOnAsyncButtonClick&IW_Event=onClick&IW_Sender=TAP&IW_Changed=" \
     "$url/\$/callback")
@@ -138,6 +149,9 @@ for i in "${!cookies[@]}"; do
     b.*)
       out=$(tap "$c" "${tokens[$i]}")
       [[ $out == "409 "* ]] || fail "post of lost session $c: ${out:0:200}"
+      # The browser shows a full submit's answer: a page that loads the page again.
+      out=$(submit "$c" "${tokens[$i]}")
+      [[ $out == "409 "*'<meta http-equiv="refresh" content="0; url=/">'* ]] || fail "full submit of lost session $c: ${out:0:300}"
       read -r status cookie token < <(page "$c")
       [ "$status" = 200 ] && [[ $cookie == a.* ]] || fail "lost session $c reloaded: $status $cookie"
       out=$(tap "$cookie" "$token")

@@ -406,7 +406,7 @@ TEST_F(List, StyleBlockOfANewList) {
                 " font-size: 14px;\r}\r" +
                 S + " div.notes.hover {\r\t\tcolor: #FFFFFF;\r\t}\r" +
                 "#LIST1 .listimage {\r  float: left;\r margin: 0px 5px 0px 0px;\r}\r"
-                "#LIST1 .chevron {\r float: right;\r font-family:\"Verdana\";\r font-size:17pt;\r color: #808080;\r"
+                "#LIST1 .chevron {\r float: right;\r font-family:\"Verdana\", sans-serif;\r font-size:17pt;\r color: #808080;\r"
                 " margin: 0px 0px 0px 0px;\r}\r"
                 "</style>\r");
 }

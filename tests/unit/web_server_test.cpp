@@ -739,6 +739,21 @@ TEST_F(ServerTest, IdleSessionsExpire) {
   EXPECT_NE(CookieOf(Reload), P.Cookie.substr(8, P.Cookie.size() - 10));
 }
 
+// A full submit is a navigation: its 409 is a page that loads the page
+// again, where a callback's is text for the page's script.
+TEST_F(ServerTest, AFullSubmitOfAnEndedSessionLoadsThePageAgain) {
+  Start();
+  TPage P = OpenPage();
+  TClient Client(Port);
+  TReply R = Client.Request(PostText("/$/submit", "IW_Action=GREETING&IW_Token=" + P.Token,
+                                     "Cookie: tapkit_session=" + std::string(32, 'f') + "\r\n"));
+  EXPECT_EQ(R.Status, 409);
+  EXPECT_EQ(R.Header("content-type"), "text/html; charset=utf-8");
+  EXPECT_NE(R.Body.find("<meta http-equiv=\"refresh\" content=\"0; url=/\">"), std::string::npos) << R.Body;
+  EXPECT_NE(R.Body.find("<a href=\"/\">"), std::string::npos) << R.Body;
+  EXPECT_EQ(CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200);
+}
+
 TEST_F(ServerTest, ProvisionalSessionsExpireSoonerThanEstablishedOnes) {
   Server.Settings().ProvisionalTimeout = 300ms;
   Start();
@@ -946,7 +961,14 @@ TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
     TReply R = Client.Request(PostText(C.Path, C.Body + "&IW_Token=" + P.Token, P.Cookie));
     std::string Log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(R.Status, 500) << C.Body;
-    EXPECT_EQ(R.Body, "internal error");
+    if (C.Path == "/$/submit") {
+      // The browser shows a full submit's answer: a page that leads back.
+      EXPECT_EQ(R.Header("content-type"), "text/html; charset=utf-8");
+      EXPECT_NE(R.Body.find("<a href=\"/\">Back to the page</a>"), std::string::npos) << R.Body;
+      EXPECT_EQ(R.Body.find("on purpose"), std::string::npos) << R.Body;
+    } else {
+      EXPECT_EQ(R.Body, "internal error");
+    }
     EXPECT_EQ(std::count(Log.begin(), Log.end(), '\n'), 1) << Log;
     for (const std::string& Part : C.Logged) EXPECT_NE(Log.find(Part), std::string::npos) << Part << " in " << Log;
     EXPECT_EQ(Log.find("hunter2"), std::string::npos) << Log;

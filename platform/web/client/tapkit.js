@@ -159,9 +159,14 @@
     });
   }
 
+  // The notice lies over the top of the page, where the header's buttons
+  // are: taps go through it to them, and the next one puts it away.
+  function putAway() { notice(false); }
+
   function notice(show) {
     var el = document.getElementById(NOTICE_ID);
     if (!show) {
+      document.removeEventListener("click", putAway, true);
       if (el) el.parentNode.removeChild(el);
       return;
     }
@@ -171,9 +176,9 @@
     el.setAttribute("role", "alert");
     el.style.cssText = "position:fixed;left:8px;right:8px;top:8px;z-index:2147483647;padding:10px 12px;" +
       "border-radius:8px;background:rgba(28,28,30,0.92);color:#fff;text-align:center;" +
-      "font:15px/1.35 -apple-system,Helvetica,Arial,sans-serif;";
+      "font:15px/1.35 -apple-system,Helvetica,Arial,sans-serif;pointer-events:none;";
     el.textContent = "The server cannot be reached. Your last change will be sent again with your next action.";
-    el.addEventListener("click", function () { notice(false); });
+    document.addEventListener("click", putAway, true);
     document.body.appendChild(el);
   }
 

@@ -223,7 +223,22 @@ void TConnection::HandlePost(bool CallBack) {
 
   bool Created = false;
   auto Session = FServer.AcquireSession(CookieKeys(), false, Created);
-  if (!Session) return SendText(409, SessionExpired);
+  if (!Session) {
+    if (CallBack) return SendText(409, SessionExpired);
+    // A full submit is the browser's own navigation, which shows the
+    // answer: it loads the page again, as the page's script does on a
+    // callback's 409, and so starts a new session.
+    TRequestResult Ended;
+    Ended.Status = 409;
+    Ended.ContentType = "text/html; charset=utf-8";
+    Ended.Body =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<meta http-equiv=\"refresh\" content=\"0; url=/\"><title>Session ended</title></head>\n"
+        "<body><p>The session has ended. <a href=\"/\">Load the page again</a></p></body></html>\n";
+    SetResult(Ended, false);
+    return Write();
+  }
   const std::string* Token = nullptr;
   for (const auto& [Name, Value] : FFields)
     if (Name == formfield::Token) {
@@ -248,8 +263,8 @@ void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
     return SetText(500, "internal error");
   }
   if (Result.Status != 200 && !Result.Body.empty()) {
-    // An answer the application wrote whole (development mode's account
-    // of a failed handler).
+    // An answer written whole (a failed full submit's page, development
+    // mode's account of a failed handler).
     FText = std::move(Result.Body);
     FAnswer.SetStatus(static_cast<unsigned>(Result.Status));
     FAnswer.Set(bhttp::field::content_type, Result.ContentType.empty() ? TextPlain : std::string_view(Result.ContentType));

@@ -70,7 +70,10 @@ forEachEngine(ENGINES, { binary: showcaseBinary() }, (fixture) => {
         ctx.font = `bold 20px ${family}`;
         return ctx.measureText('Hamburgefonstiv 0123').width;
       };
-      return ['#HEADERCaption', '#FOOTERCaption', '#ASYNCBUTTONCaption', '#BUTTONSTITLE', '#LOG'].map((sel) => {
+      // The popup's close mark and the list's chevrons name their faces in
+      // their own rules.
+      return ['#HEADERCaption', '#FOOTERCaption', '#ASYNCBUTTONCaption', '#BUTTONSTITLE', '#LOG',
+        '.SHAREPOPUPClose', '#SETTINGSLIST .chevron'].map((sel) => {
         const family = getComputedStyle(document.querySelector(sel)).fontFamily;
         // An engine whose serif and sans-serif are one face tells nothing.
         return { sel, family, serif: width(family) === width('serif') && width('serif') !== width('sans-serif') };
