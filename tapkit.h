@@ -7,6 +7,7 @@
 #include "rtl/Streaming.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
+#include "rtl/Version.h"
 #include "gfx/Canvas.h"
 #include "web/Application.h"
 #include "web/Colors.h"

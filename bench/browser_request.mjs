@@ -1,7 +1,8 @@
 // Sends the bench server's page a browser's asynchronous callbacks over one
 // kept-alive connection: the page and the client runtime first, then N
 // posts with the header fields Chromium sends with a callback (client
-// hints, fetch metadata, languages, the session cookie).
+// hints, fetch metadata, languages, the session cookie) and the fields the
+// client runtime posts (the page's id and each post's number among them).
 // Usage: node bench/browser_request.mjs PORT N
 import { connect } from 'node:net';
 
@@ -42,15 +43,19 @@ const page = await request(`GET / HTTP/1.1\r\nHost: ${host}\r\nUser-Agent: ${age
 const cookie = /set-cookie: *([^;\r\n]+)/i.exec(page.head)[1];
 const token = /IW_Token"[^>]*value="([0-9a-f]+)"/.exec(page.body)[1];
 await request(`GET /$/tapkit.js HTTP/1.1\r\nHost: ${host}\r\nUser-Agent: ${agent}\r\nCookie: ${cookie}\r\n\r\n`);
-const body = `IW_Token=${token}&IW_CallBack=BUTTON1.DoOnAsyncButtonClick&IW_Event=onclick&IW_Sender=BUTTON1&IW_Changed=`;
-const post = `POST /$/callback HTTP/1.1\r\nHost: ${host}\r\nConnection: keep-alive\r\nContent-Length: ${body.length}\r\n` +
-  `sec-ch-ua-platform: "iOS"\r\nUser-Agent: ${agent}\r\nsec-ch-ua: "Chromium";v="156", "Not-A.Brand";v="24"\r\n` +
-  'Content-Type: application/x-www-form-urlencoded\r\nsec-ch-ua-mobile: ?1\r\nAccept: */*\r\n' +
-  `Origin: http://${host}\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: cors\r\nSec-Fetch-Dest: empty\r\n` +
-  `Referer: http://${host}/\r\nAccept-Encoding: gzip, deflate, br, zstd\r\nAccept-Language: en-US,en;q=0.9\r\n` +
-  `Cookie: ${cookie}\r\n\r\n${body}`;
+const pageId = '5f0c2a9e41b7d388';
+const callback = (seq) => {
+  const body = `IW_Token=${token}&IW_CallBack=BUTTON1.DoOnAsyncButtonClick&IW_Event=onclick&IW_Sender=BUTTON1` +
+    `&IW_Changed=&IW_Page=${pageId}&IW_Seq=${seq}`;
+  return `POST /$/callback HTTP/1.1\r\nHost: ${host}\r\nConnection: keep-alive\r\nContent-Length: ${body.length}\r\n` +
+    `sec-ch-ua-platform: "iOS"\r\nUser-Agent: ${agent}\r\nsec-ch-ua: "Chromium";v="156", "Not-A.Brand";v="24"\r\n` +
+    'Content-Type: application/x-www-form-urlencoded\r\nsec-ch-ua-mobile: ?1\r\nAccept: */*\r\n' +
+    `Origin: http://${host}\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: cors\r\nSec-Fetch-Dest: empty\r\n` +
+    `Referer: http://${host}/\r\nAccept-Encoding: gzip, deflate, br, zstd\r\nAccept-Language: en-US,en;q=0.9\r\n` +
+    `Cookie: ${cookie}\r\n\r\n${body}`;
+};
 for (let i = 0; i < count; i++) {
-  const { head } = await request(post);
+  const { head } = await request(callback(i + 1));
   if (!head.startsWith('HTTP/1.1 200')) throw new Error(`callback answered: ${head.split('\r\n')[0]}`);
 }
 socket.end();

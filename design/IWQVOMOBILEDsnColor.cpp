@@ -27,6 +27,8 @@ void TIWQVOMOBILEColorEditor::Edit() {
   if (Dialog->ShowModal() == mrOk) SetValue(Dialog->SelectedIdentifier());
 }
 
+TPropertyAttributes TIWQVOMOBILEColorEditor::GetAttributes() { return TColorProperty::GetAttributes() | paDialog; }
+
 std::string TIWQVOMOBILEColorEditor::GetValue() { return IWColorToString(static_cast<TIWColor>(GetOrdValue())); }
 
 void TIWQVOMOBILEColorEditor::GetValues(const TGetStrProc& Proc) {

@@ -14,6 +14,8 @@ class TIWQVOMOBILEColorEditor : public TColorProperty {
 
   // Opens the picker on the current value; OK writes what it returns.
   void Edit() override;
+  // The inherited attributes and a dialog, which Edit opens.
+  TPropertyAttributes GetAttributes() override;
   // A name where the framework has one, otherwise a number.
   std::string GetValue() override;
   // The plain color names, then the framework's web colors.

@@ -1,6 +1,7 @@
 // Every control's SetValue and Submit with random text, then its page and
-// its update: a value a control cannot use is refused (EConvertError) or
-// ignored, and never leaves the control unable to render.
+// its update: a value a control cannot use is refused (EConvertError, or
+// EIWValueRefused for one only a stale or forged page sends) or ignored,
+// and never leaves the control unable to render.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "FuzzForm.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       try {
         Submit ? Control->Submit(Value) : Control->SetValue(Value);
       } catch (const EConvertError&) {
+      } catch (const EIWValueRefused&) {
       }
     }
     TIWPageContext40 Page;

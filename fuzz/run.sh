@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzzer (or those named) for SECONDS each, all at once, from the
-# committed seeds plus what earlier runs found, in the sanitizer build
+# committed seeds plus what earlier runs found, with its dictionary and
+# flags (fuzz/<target>.dict, fuzz/<target>.flags), in the sanitizer build
 # (configured and built here when missing). Finds stay in
 # $build/fuzz/work/<target>; a crash, leak or time-out leaves its input
 # there as crash-*, leak-* or timeout-* and makes the script fail.
@@ -23,8 +24,11 @@ pids=()
 for t in "${targets[@]}"; do
   work="$build/fuzz/work/$t"
   mkdir -p "$work"
+  flags=()
+  [ -f "fuzz/$t.flags" ] && read -r -a flags <"fuzz/$t.flags"
+  [ -f "fuzz/$t.dict" ] && flags+=("-dict=fuzz/$t.dict")
   "$build/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work" "fuzz/corpus/$t" >"$work.log" 2>&1 &
+    "${flags[@]}" -artifact_prefix="$work/" "$work" "fuzz/corpus/$t" >"$work.log" 2>&1 &
   pids+=($!)
 done
 status=0

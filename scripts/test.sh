@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the unit
-# tests, the browser tests in headless Chromium, and a program outside this
+# tests, the browser tests (Chromium, and the showcase suite in WebKitGTK
+# and Firefox ESR too), and a program outside this
 # tree built against the installed package; then, in a second build
 # directory, the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer and a short run of each fuzzer from its seeds.
@@ -9,7 +10,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 npm ci --no-audit --no-fund --loglevel=error
 build=${TAPKIT_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+# Tests and benchmarks on, also in a folder that scripts/showcase.sh made.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAPKIT_BUILD_TESTS=ON -DTAPKIT_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 

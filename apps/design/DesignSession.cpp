@@ -1,15 +1,13 @@
 #include "DesignSession.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
+#include "Inspector.h"
 #include "base/IWQVOiPhoneReg.h"
+#include "base/ZUdErozoRender.h"
+#include "controls/ZUDErozoPageFlip.h"
+#include "controls/ZUDErozoPageTransition.h"
 #include "gfx/Bitmap.h"
 #include "ide/DesignIntf.h"
 #include "ide/FormDesigner.h"
@@ -21,28 +19,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Base64(std::string_view Data) {
-  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string Out;
-  Out.reserve((Data.size() + 2) / 3 * 4);
-  size_t I = 0;
-  for (; I + 2 < Data.size(); I += 3) {
-    const uint32_t N = static_cast<uint8_t>(Data[I]) << 16 | static_cast<uint8_t>(Data[I + 1]) << 8 |
-                       static_cast<uint8_t>(Data[I + 2]);
-    for (int Shift : {18, 12, 6, 0}) Out += Digits[(N >> Shift) & 63];
-  }
-  if (I < Data.size()) {
-    uint32_t N = static_cast<uint8_t>(Data[I]) << 16;
-    if (I + 1 < Data.size()) N |= static_cast<uint8_t>(Data[I + 1]) << 8;
-    Out += Digits[(N >> 18) & 63];
-    Out += Digits[(N >> 12) & 63];
-    Out += I + 1 < Data.size() ? Digits[(N >> 6) & 63] : '=';
-    Out += '=';
-  }
-  return Out;
-}
-
-std::string PNGDataURL(const TCanvas& Canvas) { return "data:image/png;base64," + Base64(Canvas.PNGData()); }
+constexpr const char* PageStyleClass = "TPEXIPhoneStyle";
 
 std::unique_ptr<TIWAppForm> NewForm() {
   auto Form = std::make_unique<TIWAppForm>(nullptr);
@@ -52,105 +29,64 @@ std::unique_ptr<TIWAppForm> NewForm() {
   return Form;
 }
 
-const char* KindName(TPropKind K) {
-  switch (K) {
-    case TPropKind::Integer: return "integer";
-    case TPropKind::Boolean: return "boolean";
-    case TPropKind::Float: return "float";
-    case TPropKind::String: return "string";
-    case TPropKind::Color: return "color";
-    case TPropKind::Enum: return "enum";
-    case TPropKind::Set: return "set";
-    case TPropKind::DateTime: return "datetime";
-    case TPropKind::Object: return "object";
-    case TPropKind::Component: return "component";
-  }
-  return "";
+// A dropped control that its constructor leaves without a width or a
+// height (the page style, the geolocation, the page flip and transition,
+// which the page shows as nothing or by the whole page; the scroll region)
+// gets one that can be seen and picked.
+void GiveDropSize(TIWBaseControl& C) {
+  const bool Container = C.AsContainer() != nullptr;
+  if (C.Width() <= 0) C.SetWidth(Container ? 320 : 175);
+  if (C.Height() <= 0) C.SetHeight(Container ? 200 : 40);
 }
 
-// A value as the property's editor draws it in a list row (a swatch and
-// the text, for colors), or as a square swatch alone.
-std::string DrawnValue(ICustomPropertyListDrawing& Drawing, const std::string& Value, int Width, int Height) {
-  TCanvas C(Width, Height);
-  C.Font().Size = 9;
-  Drawing.ListDrawValue(Value, C, Rect(0, 0, Width, Height), false);
-  return PNGDataURL(C);
+bool HasPageStyle(const TIWAppForm& Form) {
+  const TClass* Style = FindClass(PageStyleClass);
+  for (const TComponent* C : Form.ComponentList())
+    if (Style ? C->ClassType().InheritsFrom(*Style) : C->ClassName() == PageStyleClass) return true;
+  return false;
 }
 
-// The inspector's rows: every published property, sub-objects opened in
-// place under their dotted paths; each scalar row as its editor has it.
-void AddRows(json& Rows, TPersistent& Instance, const std::string& Prefix, int Depth) {
-  for (const TPropInfo* P : Instance.ClassType().Properties()) {
-    const std::string Path = Prefix + P->Name;
-    json Row = {{"path", Path}, {"kind", KindName(P->Kind)}, {"readOnly", !P->Set}};
-    if (P->Kind == TPropKind::Object) {
-      TPersistent* Sub = P->Object ? P->Object(Instance) : nullptr;
-      if (!Sub) continue;
-      if (auto* Lines = dynamic_cast<TStrings*>(Sub)) {
-        Row["kind"] = "strings";
-        Row["readOnly"] = false;
-        Row["value"] = Lines->Text();
-      } else if (auto* Items = dynamic_cast<TCollection*>(Sub)) {
-        Row["kind"] = "collection";
-        Row["readOnly"] = true;
-        Row["value"] = "(" + std::to_string(Items->Count()) + " items)";
-      } else {
-        Row["value"] = "";
-        Row["readOnly"] = true;
-        Rows.push_back(std::move(Row));
-        if (Depth < 4) AddRows(Rows, *Sub, Path + ".", Depth + 1);
-        continue;
-      }
-      Rows.push_back(std::move(Row));
-      continue;
+// The page flips and transitions placed inside a region they show: the
+// page leaves such a region where it is, so the form does not work as drawn.
+void AddRegionsHoldingTheirControl(const TIWAppForm& Form, json& Warnings) {
+  auto Check = [&](const TIWBaseControl& Control, const TPEXIPhoneRegion* Region) {
+    if (Region && HoldsControl(*Region, Control))
+      Warnings.push_back(Control.Name() + " lies inside " + Region->Name() +
+                         ", a region it shows: the page cannot show that region; move " + Control.Name() +
+                         " out of it");
+  };
+  for (const TComponent* C : Form.ComponentList()) {
+    if (const auto* Flip = dynamic_cast<const TPEXIPhonePageFlip*>(C)) {
+      Check(*Flip, Flip->FrontRegion());
+      Check(*Flip, Flip->BackRegion());
+    } else if (const auto* Transition = dynamic_cast<const TPEXIPhonePageTransition*>(C)) {
+      for (int i = 0; i < Transition->Regions().Count(); ++i)
+        Check(*Transition, Transition->Regions().Items(i)->IPhoneRegion());
     }
-    const std::unique_ptr<TPropertyEditor> Editor = GetPropertyEditor(Instance, *P);
-    const TPropertyAttributes Attributes = Editor->GetAttributes();
-    Row["value"] = Editor->GetValue();
-    Row["editor"] = GetPropertyEditorClass(Instance, *P).Name;
-    Row["dialog"] = P->Set && (Attributes & paDialog) != 0;
-    Row["list"] = P->Set && (Attributes & paValueList) != 0;
-    if (auto* Drawing = dynamic_cast<ICustomPropertyListDrawing*>(Editor.get()))
-      Row["swatch"] = DrawnValue(*Drawing, Row["value"].get<std::string>(), 16, 16);
-    if (P->Kind == TPropKind::Enum || P->Kind == TPropKind::Set) Row["names"] = P->Names;
-    Rows.push_back(std::move(Row));
   }
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& FileName, const std::string& Text) {
-  const std::string Temp = FileName + ".saving";
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (Fd < 0) throw Exception("cannot write " + Temp + ": " + std::strerror(errno));
-  size_t Done = 0;
-  while (Done < Text.size()) {
-    const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      const int Error = errno;
-      ::close(Fd);
-      ::unlink(Temp.c_str());
-      throw Exception("cannot write " + Temp + ": " + std::strerror(Error));
-    }
-    Done += static_cast<size_t>(N);
-  }
-  if (::fsync(Fd) != 0 || ::close(Fd) != 0) {
-    ::unlink(Temp.c_str());
-    throw Exception("cannot write " + Temp + ": " + std::strerror(errno));
-  }
-  if (::rename(Temp.c_str(), FileName.c_str()) != 0) {
-    const int Error = errno;
-    ::unlink(Temp.c_str());
-    throw Exception("cannot replace " + FileName + ": " + std::strerror(Error));
-  }
-}
-
 TDesignSession::TDesignSession(std::string FileName) : FFileName(std::move(FileName)), FForm(NewForm()) {
-  // A file that is not there yet is a new form, saved there.
-  const std::string Json = std::filesystem::exists(FFileName) ? ReadFileText(FFileName) : std::string();
-  if (!Json.empty()) Reload(Json);
-  FStatus = Json.empty() ? "New form: " + FFileName : "Opened " + FFileName;
+  try {
+    FDisk = ReadFileIfAny(FFileName);
+    if (FDisk.Exists) {
+      Reload(FDisk.Text);
+      CheckDesignForm(*FForm);
+    }
+  } catch (const std::exception& E) {
+    FLoadError = E.what();
+    FForm = NewForm();
+    // Unread or not: the file is there, and Save asks before replacing it.
+    FDisk.Exists = true;
+  }
+  if (!FDisk.Exists) AddPageStyle();
+  FSaved = WriteComponentsToJSON(*FForm);
+  if (!FLoadError.empty())
+    FError = "Cannot open " + FFileName + ": " + FLoadError;
+  else
+    FStatus = FDisk.Exists ? "Opened " + FFileName : "New form: " + FFileName;
 }
 
 TDesignSession::~TDesignSession() = default;
@@ -160,6 +96,15 @@ void TDesignSession::Reload(const std::string& Json) {
   ReadComponentsFromJSON(*Form, Json);
   FForm = std::move(Form);
   if (!FSelected.empty() && !FForm->FindComponent(FSelected)) FSelected.clear();
+}
+
+void TDesignSession::PushUndo(std::string Json) {
+  FUndoBytes += Json.size();
+  FUndo.push_back(std::move(Json));
+  while (FUndo.size() > 1 && (FUndo.size() > MaxUndoSteps || FUndoBytes > MaxUndoBytes)) {
+    FUndoBytes -= FUndo.front().size();
+    FUndo.pop_front();
+  }
 }
 
 json TDesignSession::Palette() {
@@ -183,7 +128,10 @@ json TDesignSession::Palette() {
 json TDesignSession::Execute(const json& Command) {
   FError.clear();
   FStatus.clear();
-  const std::string Op = Command.value("op", "");
+  FExpand.clear();
+  FConflict = false;
+  const std::string Op =
+      Command.is_object() && Command.contains("op") && Command["op"].is_string() ? Command["op"].get<std::string>() : "";
   // What the form was, so that a refused change leaves nothing behind.
   const std::string Before = WriteComponentsToJSON(*FForm);
   const std::string SelectedBefore = FSelected;
@@ -194,17 +142,25 @@ json TDesignSession::Execute(const json& Command) {
       throw Exception("the " + FEditing + " dialog is open");
     }
     if (Op == "add") {
-      Add(Command.at("class").get<std::string>(), Command.at("x").get<int>(), Command.at("y").get<int>());
+      Add(Command.at("class").get<std::string>(), Command.at("x").get<int>(), Command.at("y").get<int>(),
+          Command.value("into", ""));
     } else if (Op == "select") {
       Changes = false;
-      if (Command.contains("name"))
-        FSelected = Command["name"].get<std::string>();
-      else
+      if (Command.contains("name")) {
+        const std::string Name = Command["name"].get<std::string>();
+        FSelected = &Target(Name) == FForm.get() ? std::string() : FForm->FindComponent(Name)->Name();
+      } else {
         Select(Command.at("x").get<int>(), Command.at("y").get<int>());
+      }
     } else if (Op == "move" || Op == "resize") {
       SetBoundsOf(Command.at("name").get<std::string>(), Command);
     } else if (Op == "set") {
       Set(Command.value("name", ""), Command.at("path").get<std::string>(), Command.at("value").get<std::string>());
+    } else if (Op == "rename") {
+      Rename(Command.value("name", ""), Command.at("value").get<std::string>());
+    } else if (Op == "item") {
+      Item(Command.value("name", ""), Command.at("path").get<std::string>(), Command.at("action").get<std::string>(),
+           Command.value("index", -1));
     } else if (Op == "delete") {
       Delete(Command.value("name", FSelected));
     } else if (Op == "undo") {
@@ -212,7 +168,9 @@ json TDesignSession::Execute(const json& Command) {
       Undo();
     } else if (Op == "save") {
       Changes = false;
-      Save();
+      Save(Command.value("force", false));
+    } else if (Op == "load") {
+      Load();
     } else if (Op == "values") {
       Changes = false;
       Values(Command.value("name", ""), Command.at("path").get<std::string>());
@@ -226,11 +184,14 @@ json TDesignSession::Execute(const json& Command) {
       throw Exception("unknown command \"" + Op + "\"");
     }
     if (Changes) {
-      const std::string After = WriteComponentsToJSON(*FForm);
-      if (After != Before) FUndo.push_back(Before);
+      // Before the picture is painted: a size it cannot take is refused here.
+      CheckDesignForm(*FForm);
+      std::string After = WriteComponentsToJSON(*FForm);
+      if (After != Before) PushUndo(Before);
     }
   } catch (const std::exception& E) {
     FError = E.what();
+    FExpand.clear();
     // An open dialog's editor points into the form: it stays.
     if (Changes && !FDialog) {
       try {
@@ -243,18 +204,37 @@ json TDesignSession::Execute(const json& Command) {
   return State();
 }
 
+json TDesignSession::Warnings() const {
+  json W = json::array();
+  if (!FLoadError.empty())
+    W.push_back(FFileName + " could not be opened (" + FLoadError + "); Save asks before replacing it");
+  if (!HasPageStyle(*FForm))
+    W.push_back("The form has no page style (TPEXIPhoneStyle): without one a phone lays the page out 980 px wide");
+  AddRegionsHoldingTheirControl(*FForm, W);
+  return W;
+}
+
 json TDesignSession::State() {
   json S;
-  std::unique_ptr<TCanvas> Picture = PaintDesignForm(*FForm);
-  S["image"] = PNGDataURL(*Picture);
+  try {
+    S["image"] = PNGDataURL(*PaintDesignForm(*FForm));
+  } catch (const std::exception& E) {
+    S["image"] = "";
+    if (FError.empty()) FError = E.what();
+  }
   S["width"] = FForm->Width();
   S["height"] = FForm->Height();
   S["error"] = FError;
   S["status"] = FStatus;
+  S["warnings"] = Warnings();
+  S["conflict"] = FConflict;
+  S["file"] = FFileName;
   S["canUndo"] = !FUndo.empty();
+  S["modified"] = WriteComponentsToJSON(*FForm) != FSaved;
   json Names = json::array();
   for (int I = 0; I < FForm->ComponentCount(); ++I) Names.push_back(FForm->Components(I)->Name());
   S["components"] = Names;
+  S["outline"] = Outline(*FForm);
 
   TPersistent* Inspected = FForm.get();
   S["selected"] = nullptr;
@@ -273,20 +253,20 @@ json TDesignSession::State() {
         Sel["width"] = Ctl->Width();
         Sel["height"] = Ctl->Height();
         Sel["aligned"] = Ctl->Align() != alNone;
+        Sel["container"] = Ctl->AsContainer() != nullptr;
       }
       S["selected"] = Sel;
     }
   }
-  json Rows = json::array();
-  AddRows(Rows, *Inspected, "", 0);
-  S["props"] = std::move(Rows);
+  S["props"] = InspectorRows(*FForm, *Inspected);
   S["inspected"] = Inspected == FForm.get() ? FForm->Name() : FSelected;
+  S["expand"] = FExpand;
   S["values"] = std::exchange(FValues, nullptr);
   S["dialog"] = nullptr;
   if (FDialog) {
     S["dialog"] = {{"path", FEditing},
                    {"caption", FDialog->Caption()},
-                   {"image", "data:image/png;base64," + Base64(FDialog->Picture())},
+                   {"image", PNGDataURL(FDialog->Picture())},
                    {"clientLeft", TDialogForm::FrameWidth},
                    {"clientTop", TDialogForm::FrameWidth + TDialogForm::CaptionHeight}};
   }
@@ -298,21 +278,29 @@ std::string TDesignSession::NewName(const TClass& C) const {
   if (Base.size() > 1 && Base[0] == 'T') Base.erase(0, 1);
   for (int N = 1;; ++N) {
     const std::string Name = Base + std::to_string(N);
-    if (!FForm->FindComponent(Name)) return Name;
+    if (!FForm->FindComponent(Name) && !SameText(Name, FForm->Name())) return Name;
   }
 }
 
-void TDesignSession::Add(const std::string& ClassName, int X, int Y) {
+void TDesignSession::Add(const std::string& ClassName, int X, int Y, const std::string& Into) {
   const TClass* C = FindPaletteClass(ClassName);
   if (!C) throw Exception(ClassName + " is not on the palette");
-  // Dropped into the container under the point, at the point.
-  TPoint Origin;
-  TIWContainer* Parent = FForm.get();
-  TIWBaseControl* Under = DesignControlAt(*FForm, TPoint{X, Y}, &Origin);
-  for (TIWBaseControl* P = Under; P; P = P->Parent()) {
-    if (auto* Container = dynamic_cast<TIWContainer*>(P); Container && Container != FForm.get()) {
-      Parent = Container;
-      break;
+  TIWContainer* Parent = nullptr;
+  std::string Why;
+  if (!Into.empty()) {
+    // A tool used on the selected control: into it, when it holds controls.
+    TIWBaseControl* Selected = Control(Into);
+    Parent = dynamic_cast<TIWContainer*>(Selected);
+    if (!Parent) Why = Selected->Name() + " (" + Selected->ClassName() + ") holds no other controls, so ";
+  }
+  if (!Parent) {
+    // Dropped into the container under the point, at the point.
+    Parent = FForm.get();
+    for (TIWBaseControl* P = DesignControlAt(*FForm, TPoint{X, Y}); P; P = P->Parent()) {
+      if (auto* Container = dynamic_cast<TIWContainer*>(P); Container && Container != FForm.get()) {
+        Parent = Container;
+        break;
+      }
     }
   }
   TPoint At{X, Y};
@@ -326,9 +314,22 @@ void TDesignSession::Add(const std::string& ClassName, int X, int Y) {
     Ctl->SetParent(Parent);
     Ctl->SetLeft(At.X);
     Ctl->SetTop(At.Y);
+    GiveDropSize(*Ctl);
   }
   FSelected = Component->Name();
-  FStatus = "Added " + FSelected;
+  FStatus = Why.empty() ? "Added " + FSelected + (Parent == FForm.get() ? std::string() : " to " + Parent->Name())
+                        : Why + FSelected + " went onto " + Parent->Name();
+}
+
+void TDesignSession::AddPageStyle() {
+  const TClass* C = FindClass(PageStyleClass);
+  if (!C) return;
+  TComponent* Style = CreateComponent(PageStyleClass, FForm.get());
+  Style->SetName(NewName(*C));
+  if (auto* Ctl = dynamic_cast<TIWBaseControl*>(Style)) {
+    Ctl->SetParent(FForm.get());
+    GiveDropSize(*Ctl);
+  }
 }
 
 void TDesignSession::Select(int X, int Y) {
@@ -343,7 +344,7 @@ TIWBaseControl* TDesignSession::Control(const std::string& Name) {
 }
 
 TPersistent& TDesignSession::Target(const std::string& Name) {
-  if (Name.empty() || Name == FForm->Name()) return *FForm;
+  if (Name.empty() || SameText(Name, FForm->Name())) return *FForm;
   TComponent* C = FForm->FindComponent(Name);
   if (!C) throw Exception("no component named \"" + Name + "\"");
   return *C;
@@ -363,7 +364,7 @@ void TDesignSession::SetBoundsOf(const std::string& Name, const json& Command) {
     C->SetBounds(C->Left(), C->Top(), std::max(Command.at("width").get<int>(), 1),
                  std::max(Command.at("height").get<int>(), 1));
   }
-  FSelected = Name;
+  FSelected = C->Name();
 }
 
 void TDesignSession::Set(const std::string& Name, const std::string& Path, const std::string& Text) {
@@ -378,7 +379,7 @@ void TDesignSession::Set(const std::string& Name, const std::string& Path, const
     if (!P.Set) throw EConvertError(P.Name + " is read-only");
     TComponent* Ref = nullptr;
     if (!Text.empty()) {
-      Ref = Text == FForm->Name() ? FForm.get() : FForm->FindComponent(Text);
+      Ref = SameText(Text, FForm->Name()) ? FForm.get() : FForm->FindComponent(Text);
       if (!Ref) throw EConvertError("no component named \"" + Text + "\" for " + P.Name);
     }
     SetPropValue(*Found.Instance, P.Name, TPropValue(Ref));
@@ -389,30 +390,104 @@ void TDesignSession::Set(const std::string& Name, const std::string& Path, const
   FStatus = (Name.empty() ? FForm->Name() : Name) + "." + Path + " set";
 }
 
+void TDesignSession::Rename(const std::string& Name, const std::string& NewName) {
+  TPersistent& Instance = Target(Name);
+  auto& C = static_cast<TComponent&>(Instance);
+  const bool IsForm = &C == FForm.get();
+  if (NewName.empty()) throw EConvertError("a component needs a name");
+  // References name the form and its components alike, so no two may share a name.
+  if (IsForm ? FForm->FindComponent(NewName) != nullptr : SameText(NewName, FForm->Name()))
+    throw EConvertError("A component named " + NewName + " already exists");
+  const std::string Old = C.Name();
+  C.SetName(NewName);
+  if (!IsForm && SameText(FSelected, Old)) FSelected = C.Name();
+  FStatus = "Renamed " + Old + " to " + C.Name();
+}
+
+void TDesignSession::Item(const std::string& Name, const std::string& Path, const std::string& Action, int Index) {
+  const TPropertyPath Found = FindPropertyPath(Target(Name), Path);
+  auto* Items = Found.Prop->Kind == TPropKind::Object && Found.Prop->Object
+                    ? dynamic_cast<TCollection*>(Found.Prop->Object(*Found.Instance))
+                    : nullptr;
+  if (!Items) throw EConvertError(Path + " is no collection");
+  const auto ItemAt = [&](int I) -> TCollectionItem& {
+    if (I < 0 || I >= Items->Count()) throw EConvertError(Path + " has no item " + std::to_string(I));
+    return *Items->Items(I);
+  };
+  const std::string Label = (Name.empty() ? FForm->Name() : Name) + "." + Path;
+  if (Action == "add") {
+    const int At = Items->Add()->Index();
+    FExpand = Path + "[" + std::to_string(At) + "]";
+    FStatus = "Added " + Label + "[" + std::to_string(At) + "]";
+  } else if (Action == "delete") {
+    ItemAt(Index);
+    Items->Delete(Index);
+    FStatus = "Deleted " + Label + "[" + std::to_string(Index) + "]";
+  } else if (Action == "up" || Action == "down") {
+    TCollectionItem& It = ItemAt(Index);
+    const int To = Action == "up" ? Index - 1 : Index + 1;
+    if (To < 0 || To >= Items->Count()) throw EConvertError(Label + "[" + std::to_string(Index) + "] cannot move " + Action);
+    It.SetIndex(To);
+    FExpand = Path + "[" + std::to_string(To) + "]";
+    FStatus = "Moved " + Label + "[" + std::to_string(Index) + "] " + Action;
+  } else {
+    throw EConvertError("unknown item action \"" + Action + "\"");
+  }
+}
+
 void TDesignSession::Delete(const std::string& Name) {
-  if (Name.empty() || Name == FForm->Name()) throw Exception("the form itself cannot be deleted");
+  if (Name.empty() || SameText(Name, FForm->Name())) throw Exception("the form itself cannot be deleted");
   TComponent* C = FForm->FindComponent(Name);
   if (!C) throw Exception("no component named \"" + Name + "\"");
+  const std::string Deleted = C->Name();
   // Controls inside a container that goes go with it.
   if (auto* Container = dynamic_cast<TIWContainer*>(C)) {
     while (Container->ControlCount() > 0) Delete(Container->Controls(Container->ControlCount() - 1)->Name());
   }
   delete C;
-  if (FSelected == Name) FSelected.clear();
-  FStatus = "Deleted " + Name;
+  if (SameText(FSelected, Deleted)) FSelected.clear();
+  FStatus = "Deleted " + Deleted;
 }
 
 void TDesignSession::Undo() {
   if (FUndo.empty()) throw Exception("nothing to undo");
   const std::string Json = std::move(FUndo.back());
   FUndo.pop_back();
+  FUndoBytes -= Json.size();
   Reload(Json);
   FStatus = "Undone";
 }
 
-void TDesignSession::Save() {
-  WriteFileAtomically(FFileName, WriteComponentsToJSON(*FForm));
+void TDesignSession::Save(bool Force) {
+  const std::string Json = WriteComponentsToJSON(*FForm);
+  // Compared and written under the folder's lock: a second designer saving
+  // at the same moment finds this one's file, not the one it read.
+  const TFormFileLock Lock(FFileName);
+  const TFileText Now = ReadFileIfAny(FFileName);
+  if (!Force && (Now != FDisk || !FLoadError.empty())) {
+    FConflict = true;
+    throw Exception(FLoadError.empty()
+                        ? FFileName + " has changed on disk since it was opened here (another designer, an editor "
+                                      "or a checkout): Overwrite replaces it with this form, Load takes the file's "
+                                      "version"
+                        : FFileName + " could not be opened here: Overwrite replaces it with this form");
+  }
+  WriteFileAtomically(FFileName, Json);
+  FDisk = {true, Json};
+  FSaved = Json;
+  FLoadError.clear();
   FStatus = "Saved " + FFileName;
+}
+
+void TDesignSession::Load() {
+  const TFileText Now = ReadFileIfAny(FFileName);
+  if (!Now.Exists) throw Exception(FFileName + " is not there any more");
+  Reload(Now.Text);
+  CheckDesignForm(*FForm);
+  FDisk = Now;
+  FSaved = WriteComponentsToJSON(*FForm);
+  FLoadError.clear();
+  FStatus = "Loaded " + FFileName + " from disk";
 }
 
 void TDesignSession::Values(const std::string& Name, const std::string& Path) {

@@ -1,5 +1,6 @@
 #include "DesignerPage.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "DesignSession.h"
@@ -12,6 +13,11 @@ namespace {
 std::string& DesignFile() {
   static std::string File = "form.json";
   return File;
+}
+
+std::chrono::milliseconds& SessionTimeout() {
+  static std::chrono::milliseconds Timeout = TIWServerSettings().SessionTimeout;
+  return Timeout;
 }
 
 // The designer's client: draws the state the server sends, turns clicks
@@ -37,7 +43,9 @@ class TDesignerView : public TIWCustomControl {
     AppendJSStringEscape(Init, TDesignSession::Palette().dump());
     Init += "\"), JSON.parse(\"";
     AppendJSStringEscape(Init, FSession->State().dump());
-    Init += "\"));";
+    // A third of the timeout leaves room for a late or lost call.
+    const long long KeepAlive = std::max<long long>(SessionTimeout().count() / 3, 200);
+    Init += "\"), {keepAlive: " + std::to_string(KeepAlive) + "});";
     AContext.AddToInitProc(Init);
     return Tag;
   }
@@ -57,6 +65,8 @@ class TDesignerView : public TIWCustomControl {
   void RunCommand() {
     nlohmann::json Command = nlohmann::json::parse(FCommand, nullptr, false);
     FCommand.clear();
+    // The page's keep-alive call: the request itself keeps the session.
+    if (Command.is_object() && Command.contains("op") && Command["op"] == "alive") return;
     {
       // The designed form's controls are no controls of this page: their
       // changes must not reach the page's update list.
@@ -75,6 +85,8 @@ class TDesignerView : public TIWCustomControl {
 }  // namespace
 
 void SetDesignFile(std::string FileName) { DesignFile() = std::move(FileName); }
+
+void SetSessionTimeout(std::chrono::milliseconds Timeout) { SessionTimeout() = Timeout; }
 
 TDesignerForm::TDesignerForm(TComponent* AOwner) : TIWAppForm(AOwner) {
   SetTitle("tapkit designer");

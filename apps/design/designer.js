@@ -44,11 +44,28 @@
     '.tkd-list img:hover{outline:1px solid #2a6fd6;outline-offset:-1px}',
     '.tkd-modal{position:fixed;inset:0;z-index:20;background:rgba(0,0,0,.2);display:flex;',
     'align-items:center;justify-content:center}',
-    '.tkd-dialog{display:block;box-shadow:0 6px 24px rgba(0,0,0,.4);user-select:none;-webkit-user-drag:none}'
+    '.tkd-dialog{display:block;box-shadow:0 6px 24px rgba(0,0,0,.4);user-select:none;-webkit-user-drag:none}',
+    '.tkd-conflict{display:none;gap:6px;padding:4px 8px;background:#fde8ea;align-items:center}',
+    '.tkd-conflict.shown{display:flex}',
+    '.tkd-conflict button{font:inherit;padding:2px 8px}',
+    '.tkd-warnings{padding:0 8px;color:#7a5200}',
+    '.tkd-warnings div{background:#fff4d6;margin:2px 0;padding:3px 6px;border-radius:3px}',
+    '.tkd-outline{max-height:28%;overflow:auto;border-top:1px solid #dde;border-bottom:1px solid #dde;padding:4px 0}',
+    '.tkd-node{padding:1px 8px;cursor:pointer;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}',
+    '.tkd-node:hover{background:#eef3fc}',
+    '.tkd-node.current{background:#dbe7fb}',
+    '.tkd-node .cls{color:#889;margin-left:6px}',
+    '.tkd-node .note{color:#b06000;font-style:italic;margin-left:6px}',
+    '.tkd-inspector tr.tkd-item td{background:#f3f5f9}',
+    '.tkd-inspector tr.tkd-item td.name{cursor:pointer;font-weight:600}',
+    '.tkd-inspector tr.tkd-collection td.value span{flex:1}'
   ].join('');
 
-  var name, field, palette = [], state = null, armed = null;
+  var name, field, palette = [], state = null, armed = null, tools;
   var root, surface, picture, selection, grip, title, message, inspector, undoButton, deleteButton;
+  var conflict, warnings, outline;
+  // The collection items whose rows are open, by component and path.
+  var expanded = {};
   // The open dialog of a property editor: drawn by the server, which gets
   // its mouse and key events in batches, one batch in flight at a time.
   var modal = null, dialogImage = null, dialogQueue = [], dialogBusy = false, dialogDragging = false;
@@ -78,7 +95,7 @@
     document.head.appendChild(style);
 
     root = el('div', 'tkd', document.body);
-    var tools = el('div', 'tkd-palette', root);
+    tools = el('div', 'tkd-palette', root);
     palette.forEach(function (entry) {
       var tool = el('div', 'tkd-tool', tools);
       tool.title = entry['class'];
@@ -118,24 +135,41 @@
     save.textContent = 'Save';
     save.addEventListener('click', function () { send({ op: 'save' }); });
     message = el('div', 'tkd-msg', side);
+    // Save found the file changed on disk: the user says what wins.
+    conflict = el('div', 'tkd-conflict', side);
+    var overwrite = el('button', 'tkd-overwrite', conflict);
+    overwrite.textContent = 'Overwrite';
+    overwrite.addEventListener('click', function () { send({ op: 'save', force: true }); });
+    var load = el('button', 'tkd-load', conflict);
+    load.textContent = "Load the file's version";
+    load.addEventListener('click', function () { send({ op: 'load' }); });
+    warnings = el('div', 'tkd-warnings', side);
+    outline = el('div', 'tkd-outline', side);
     inspector = el('div', 'tkd-inspector', side);
 
     surface.addEventListener('mousedown', function (e) {
       if (e.button !== 0 || e.target === selection || e.target === grip) return;
       e.preventDefault();
       var p = formPoint(e);
-      if (armed) {
-        send({ op: 'add', 'class': armed, x: p.x, y: p.y });
-        armed = null;
-        surface.classList.remove('arming');
-        Array.prototype.forEach.call(document.querySelectorAll('.tkd-tool.armed'), function (t) {
-          t.classList.remove('armed');
-        });
-      } else {
-        send({ op: 'select', x: p.x, y: p.y });
-      }
+      if (armed) drop(p);
+      else send({ op: 'select', x: p.x, y: p.y });
     });
-    selection.addEventListener('mousedown', function (e) { drag(e, e.target === grip); });
+    // With a tool armed, the selected control is where it goes (or the
+    // server says why it cannot).
+    selection.addEventListener('mousedown', function (e) {
+      if (armed && e.button === 0) {
+        e.preventDefault();
+        e.stopPropagation();
+        drop(formPoint(e), state.selected.name);
+        return;
+      }
+      drag(e, e.target === grip);
+    });
+    window.addEventListener('beforeunload', function (e) {
+      if (!state || !state.modified) return;
+      e.preventDefault();
+      e.returnValue = '';
+    });
     document.addEventListener('mousedown', function (e) {
       if (list && !list.contains(e.target) && !(e.target.classList && e.target.classList.contains('tkd-drop'))) closeList();
     }, true);
@@ -160,6 +194,21 @@
         send({ op: 'undo' });
       }
     });
+  }
+
+  function disarm() {
+    armed = null;
+    surface.classList.remove('arming');
+    Array.prototype.forEach.call(tools.querySelectorAll('.tkd-tool.armed'), function (t) {
+      t.classList.remove('armed');
+    });
+  }
+
+  function drop(p, into) {
+    var command = { op: 'add', 'class': armed, x: p.x, y: p.y };
+    if (into) command.into = into;
+    send(command);
+    disarm();
   }
 
   // Moves (or, by the grip, resizes) the selection outline with the mouse;
@@ -199,11 +248,13 @@
       input.textContent = row.value;
       return input;
     }
-    if (row.kind === 'enum' || row.kind === 'boolean') {
+    if (row.kind === 'enum' || row.kind === 'boolean' || row.kind === 'component') {
       input = el('select');
-      (row.kind === 'boolean' ? ['False', 'True'] : row.names).forEach(function (n) {
+      var names = row.kind === 'boolean' ? ['False', 'True'] : row.kind === 'component' ? row.choices : row.names;
+      names.forEach(function (n) {
         var o = el('option', '', input);
-        o.value = o.textContent = n;
+        o.value = n;
+        o.textContent = n || '(none)';
       });
       input.value = row.value;
     } else if (row.kind === 'strings') {
@@ -218,7 +269,8 @@
     }
     input.setAttribute('data-path', row.path);
     input.addEventListener('change', function () {
-      send({ op: 'set', name: state.inspected, path: row.path, value: input.value });
+      if (row.kind === 'name') send({ op: 'rename', name: state.inspected, value: input.value });
+      else send({ op: 'set', name: state.inspected, path: row.path, value: input.value });
     });
     return input;
   }
@@ -338,18 +390,48 @@
       selection.classList.toggle('aligned', !!s.aligned);
     }
     selection.setAttribute('data-name', s ? s.name : '');
-    title.textContent = s ? s.name + ': ' + s['class'] : state.inspected + ': form';
+    title.textContent = (state.modified ? '\u2022 ' : '') + (s ? s.name + ': ' + s['class'] : state.inspected + ': form');
+    title.title = state.file + (state.modified ? ' (not saved)' : '');
     deleteButton.disabled = !s;
     undoButton.disabled = !state.canUndo;
     message.textContent = state.error || state.status || '';
     message.classList.toggle('tkd-error', !!state.error);
+    conflict.classList.toggle('shown', !!state.conflict);
+    warnings.textContent = '';
+    state.warnings.forEach(function (w) { el('div', '', warnings).textContent = w; });
+    renderOutline();
+    if (state.expand) expanded[state.inspected + '|' + state.expand] = true;
 
     var table = el('table');
+    // Rows come in order, each item's own rows after it: the items open
+    // around a row say whether it shows.
+    var open = [];
     state.props.forEach(function (row) {
-      var tr = el('tr', '', table);
+      while (open.length && row.path.indexOf(open[open.length - 1].path + '.') !== 0) open.pop();
+      var hidden = open.some(function (o) { return !o.shown; });
+      var prefix = open.length ? open[open.length - 1].path + '.' : '';
+      if (row.kind === 'item') {
+        open.push({ path: row.path, shown: !!expanded[state.inspected + '|' + row.path] });
+        if (!hidden) itemRow(table, row, prefix, open.length - 1);
+        return;
+      }
+      if (hidden) return;
+      var tr = el('tr', row.kind === 'collection' ? 'tkd-collection' : '', table);
       var label = el('td', 'name', tr);
-      label.textContent = row.path;
+      label.textContent = row.path.slice(prefix.length);
+      label.title = row.path;
+      label.style.paddingLeft = 6 + 14 * open.length + 'px';
       var cell = el('td', 'value', tr);
+      if (row.kind === 'collection') {
+        el('span', '', cell).textContent = row.value;
+        var add = el('button', 'tkd-item-add', cell);
+        add.textContent = 'Add';
+        add.setAttribute('data-collection', row.path);
+        add.addEventListener('click', function () {
+          send({ op: 'item', name: state.inspected, path: row.path, action: 'add' });
+        });
+        return;
+      }
       if (row.swatch) {
         var img = el('img', 'tkd-swatch-img', cell);
         img.src = row.swatch;
@@ -393,13 +475,64 @@
     else hideDialog();
   }
 
+  // An item of a collection: opens and closes its rows, moves and goes.
+  function itemRow(table, row, prefix, depth) {
+    var tr = el('tr', 'tkd-item', table);
+    tr.setAttribute('data-item', row.path);
+    var key = state.inspected + '|' + row.path;
+    var label = el('td', 'name', tr);
+    label.textContent = (expanded[key] ? '\u25BE ' : '\u25B8 ') + row.path.slice(prefix.length);
+    label.style.paddingLeft = 6 + 14 * depth + 'px';
+    label.addEventListener('click', function () {
+      expanded[key] = !expanded[key];
+      render();
+    });
+    var cell = el('td', 'value', tr);
+    var caption = el('span', '', cell);
+    caption.textContent = row.value;
+    caption.style.flex = '1';
+    [['up', '\u2191', 'Move up', row.index > 0], ['down', '\u2193', 'Move down', row.index < row.count - 1],
+     ['delete', '\u2715', 'Delete', true]].forEach(function (b) {
+      var button = el('button', 'tkd-item-' + b[0], cell);
+      button.textContent = b[1];
+      button.title = b[2];
+      button.disabled = !b[3];
+      button.addEventListener('click', function () {
+        if (b[0] === 'delete') delete expanded[key];
+        send({ op: 'item', name: state.inspected, path: row.collection, action: b[0], index: row.index });
+      });
+    });
+  }
+
+  // Every component by parent: a way to reach the ones the form does not
+  // show (no size, off the form, no parent).
+  function renderOutline() {
+    outline.textContent = '';
+    var current = state.selected ? state.selected.name : state.inspected;
+    (function add(nodes, depth) {
+      nodes.forEach(function (n) {
+        var div = el('div', 'tkd-node', outline);
+        div.setAttribute('data-name', n.name);
+        div.classList.toggle('current', n.name === current);
+        div.style.paddingLeft = 8 + 14 * depth + 'px';
+        div.appendChild(document.createTextNode(n.name));
+        el('span', 'cls', div).textContent = n['class'];
+        if (n.note) el('span', 'note', div).textContent = n.note;
+        div.addEventListener('click', function () { send({ op: 'select', name: n.name }); });
+        add(n.children, depth + 1);
+      });
+    })(state.outline, 0);
+  }
+
   window.tkDesigner = {
-    start: function (controlName, paletteEntries, first) {
+    start: function (controlName, paletteEntries, first, options) {
       name = controlName;
       field = document.getElementById(name + '_INPUT');
       palette = paletteEntries;
       build();
       this.update(first);
+      // The server ends a session that stays idle: an open page keeps its own.
+      if (options && options.keepAlive > 0) setInterval(function () { send({ op: 'alive' }); }, options.keepAlive);
     },
     update: function (next) {
       state = next;

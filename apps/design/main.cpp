@@ -5,20 +5,25 @@
 //   tapkit-design serve [FORM.json] [server options]
 //                                            the designer in the browser
 //   tapkit-design run FORM.json [server options]
-//                                            the form file served as a page
+//                                            the form file served as a page;
+//                                            prints each event a tap sends
 //   tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]
 //                                            the color dialog, scripted
+#include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "DesignSession.h"
 #include "DialogHost.h"
+#include "EventLog.h"
 #include "DesignerPage.h"
 #include "base/IWQVOiPhoneReg.h"
 #include "gfx/Bitmap.h"
 #include "ide/DesignIntf.h"
 #include "ide/FormDesigner.h"
 #include "rtl/Streaming.h"
+#include "rtl/Version.h"
 #include "tapkitdesign.h"
 
 using namespace tapkit;
@@ -34,7 +39,34 @@ void Usage(std::ostream& Out) {
          "       tapkit-design run FORM.json [server options]\n"
          "       tapkit-design dialog [--value COLOR] [EVENTS] [--png OUT.png]\n"
          "         EVENTS, in client pixels, applied in order:\n"
-         "           --click X,Y  --drag X1,Y1,X2,Y2  --key NAME  --type TEXT  --ok  --cancel\n";
+         "           --click X,Y  --drag X1,Y1,X2,Y2  --key NAME  --type TEXT  --ok  --cancel\n"
+         "       tapkit-design --help | --version\n"
+         "  palette  the palette page \"QVO IW iPhone\" and its classes, or its picture\n"
+         "  draw     a form file as the designer draws it, as PNG\n"
+         "  serve    the designer, in a desktop browser, on FORM.json (default form.json;\n"
+         "           a file that is not there yet is made on the first Save)\n"
+         "  run      FORM.json served as a phone page; prints each event a tap sends\n"
+         "  dialog   the color editor's picker dialog, driven by EVENTS\n"
+         "The server options of serve and run: tapkit-design serve --help\n";
+}
+
+// A command line that cannot be followed: what is wrong, then how to ask.
+int UsageError(const std::string& Why) {
+  std::cerr << "tapkit-design: " << Why << "\n";
+  Usage(std::cerr);
+  return ExitUsage;
+}
+
+// serve and run: their own line, then the server's options.
+std::string ServeUsage(bool Design) {
+  std::string Options = TIWServer::Usage("tapkit-design");
+  Options.erase(0, Options.find('\n') + 1);
+  return std::string(Design ? "usage: tapkit-design serve [FORM.json] [server options]\n"
+                              "  the designer, in a desktop browser, on FORM.json (default form.json;\n"
+                              "  a file that is not there yet is made on the first Save)\n"
+                            : "usage: tapkit-design run FORM.json [server options]\n"
+                              "  FORM.json served as a phone page; prints each event a tap sends\n") +
+         "server options:\n" + Options;
 }
 
 int Palette(const std::vector<std::string>& Args) {
@@ -43,8 +75,8 @@ int Palette(const std::vector<std::string>& Args) {
     if (Args[I] == "--png" && I + 1 < Args.size()) {
       Png = Args[++I];
     } else {
-      Usage(std::cerr);
-      return ExitUsage;
+      return UsageError(Args[I] == "--png" ? "palette: --png needs a file"
+                                           : "palette: unknown option \"" + Args[I] + "\"");
     }
   }
   if (Png.empty()) {
@@ -78,14 +110,19 @@ int Palette(const std::vector<std::string>& Args) {
 }
 
 int Draw(const std::vector<std::string>& Args) {
-  if (Args.size() != 2) {
-    Usage(std::cerr);
-    return ExitUsage;
-  }
+  if (Args.size() != 2)
+    return UsageError("draw needs a form file and a picture to write, FORM.json OUT.png, not " +
+                      std::to_string(Args.size()) + " argument" + (Args.size() == 1 ? "" : "s"));
   TIWAppForm Form(nullptr);
   Form.SetBounds(0, 0, 390, 844);
   Form.SetDesigning(true);
-  ReadComponentsFromJSON(Form, tapkit::ReadFileText(Args[0]));
+  const std::string Text = tapkit::ReadFileText(Args[0]);
+  try {
+    ReadComponentsFromJSON(Form, Text);
+  } catch (const EReadError& E) {
+    throw EReadError(Args[0] + ": " + E.what());
+  }
+  CheckDesignForm(Form);
   PaintDesignForm(Form)->SaveToPNG(Args[1]);
   return 0;
 }
@@ -136,9 +173,13 @@ int Dialog(const std::vector<std::string>& Args) {
       for (char C : Args[++I]) Events.push_back({{"type", "key"}, {"key", std::string(1, C)}});
     } else if (A == "--ok" || A == "--cancel") {
       Events.push_back({{"type", "key"}, {"key", A == "--ok" ? "Enter" : "Escape"}});
+    } else if (A == "--click" || A == "--drag") {
+      return UsageError("dialog: " + A + " needs " + (A == "--click" ? "X,Y" : "X1,Y1,X2,Y2") +
+                        (HasNext ? ", not \"" + Args[I + 1] + "\"" : ""));
+    } else if (!HasNext && (A == "--value" || A == "--png" || A == "--key" || A == "--type")) {
+      return UsageError("dialog: " + A + " needs a value");
     } else {
-      Usage(std::cerr);
-      return ExitUsage;
+      return UsageError("dialog: unknown option \"" + A + "\"");
     }
   }
   TIWQVOMOBILEColorForm Form(&IWQVOMOBILECustomColors());
@@ -164,27 +205,62 @@ int Serve(std::vector<std::string> Args, bool Design) {
     File = Args[0];
     Args.erase(Args.begin());
   }
-  if (File.empty()) {
-    Usage(std::cerr);
-    return ExitUsage;
-  }
   std::vector<char*> Argv{const_cast<char*>("tapkit-design")};
   for (std::string& A : Args) Argv.push_back(A.data());
   TIWServer Server(static_cast<int>(Argv.size()), Argv.data());
+  const char* Verb = Design ? "serve" : "run";
+  if (Server.HelpRequested()) {
+    std::cout << ServeUsage(Design);
+    return 0;
+  }
+  if (!Server.OptionError().empty()) {
+    std::cerr << "tapkit-design " << Verb << ": " << Server.OptionError() << "\n" << ServeUsage(Design);
+    return ExitUsage;
+  }
+  if (Server.VersionRequested()) return Server.Run();
+  if (File.empty()) {
+    std::cerr << "tapkit-design run: which form file? (tapkit-design run FORM.json)\n" << ServeUsage(Design);
+    return ExitUsage;
+  }
   if (Design) {
+    // A file the designer cannot open is an error at start, as for run,
+    // and so is a new one that Save could never write.
+    const design::TDesignSession Probe(File);
+    if (!Probe.LoadError().empty()) {
+      std::cerr << "tapkit-design: cannot open " << File << ": " << Probe.LoadError() << "\n";
+      return 1;
+    }
+    std::error_code Ec;
+    const std::filesystem::path Folder = std::filesystem::absolute(File, Ec).parent_path();
+    if (!std::filesystem::exists(File, Ec) && !std::filesystem::is_directory(Folder, Ec)) {
+      std::cerr << "tapkit-design: cannot make " << File << ": there is no folder " << Folder.string() << "\n";
+      return 1;
+    }
+    // Only the designer's own pages drive it: a foreign site's page whose
+    // host name was pointed at this address gets nothing, and neither does
+    // a post from another origin. --allowed-host names more.
+    TIWServerSettings& Settings = Server.Settings();
+    const std::string& Host = Settings.Host;
+    if (Host != "0.0.0.0" && Host != "::" && Host != "[::]") Settings.AllowedHosts.push_back(Host);
+    for (const char* Loopback : {"localhost", "127.0.0.1", "::1"}) Settings.AllowedHosts.push_back(Loopback);
+    design::SetSessionTimeout(Settings.SessionTimeout);
     design::SetDesignFile(File);
     Server.SetMainForm<design::TDesignerForm>();
   } else {
-    const std::string Json = tapkit::ReadFileText(File);
-    // Checked once here, so that a broken file is an error at start, not
-    // a failing page for every visitor.
-    {
-      TIWAppForm Probe(nullptr);
-      ReadComponentsFromJSON(Probe, Json);
-    }
-    Server.SetFormFactory([Json](TIWApplication& App) -> TIWAppForm* {
-      auto* Form = new TIWAppForm(&App);
-      ReadComponentsFromJSON(*Form, Json);
+    // A broken file stops the program here, with the reason.
+    const auto FromFile =
+        FormFileFactory(File, [](TIWApplication& App) -> TIWAppForm* { return new TIWAppForm(&App); });
+    Server.SetFormFactory([FromFile](TIWApplication& App) -> TIWAppForm* {
+      TIWAppForm* Form = FromFile(App);
+      // What a tap on the page sent, one line each, as it arrives.
+      design::LogEvents(*Form, [](std::string Event) {
+        // A place name comes from the browser: no control codes reach the terminal.
+        for (char& C : Event)
+          if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = '?';
+        static std::mutex Lock;
+        const std::lock_guard<std::mutex> Hold(Lock);
+        std::cout << "event " << Event << std::endl;
+      });
       return Form;
     });
   }
@@ -213,8 +289,11 @@ int main(int argc, char** argv) {
       Usage(std::cout);
       return 0;
     }
-    Usage(std::cerr);
-    return ExitUsage;
+    if (Verb == "--version") {
+      std::cout << VersionLine(argv[0]) << "\n";
+      return 0;
+    }
+    return UsageError("unknown command \"" + Verb + "\"");
   } catch (const std::exception& E) {
     std::cerr << "tapkit-design: " << E.what() << "\n";
     return 1;

@@ -18,6 +18,7 @@
 #include "ide/DesignIntf.h"
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Version.h"
 #include "web/Colors.h"
 #include "web/Controls.h"
 
@@ -27,16 +28,39 @@ namespace {
 
 constexpr int ExitUsage = 2;
 
-void Usage() {
-  std::cerr << "usage: tapkit-preview CLASS OUT.png [--width W --height H] [--set Prop=Value ...] [--disabled]\n";
+void Usage(std::ostream& Out) {
+  Out << "usage: tapkit-preview CLASS OUT.png [--width W --height H] [--set Prop=Value ...] [--disabled]\n"
+         "       tapkit-preview --help | --version\n"
+         "  CLASS              a control class (TPEXIPhoneButton, TIWLabel, ...)\n"
+         "  --width, --height  the control's size in pixels (default: its own)\n"
+         "  --set Prop=Value   a published property, also of a sub-object (Font.Size=20);\n"
+         "                     colors by name or number, enumerations by name\n"
+         "  --disabled         paint the control disabled\n";
+}
+
+// The classes a preview can be painted of, for a name that is none of them.
+std::string ControlClassNames() {
+  std::string Names;
+  for (const TClass* C : RegisteredClasses())
+    if (C->Factory() && C->InheritsFrom(TIWBaseControl::StaticClass()) && !C->InheritsFrom(TIWAppForm::StaticClass()))
+      Names += (Names.empty() ? "" : ", ") + C->Name();
+  return Names;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> Args(argv + 1, argv + argc);
+  if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
+    Usage(std::cout);
+    return 0;
+  }
+  if (Args.size() == 1 && Args[0] == "--version") {
+    std::cout << VersionLine(argv[0]) << "\n";
+    return 0;
+  }
   if (Args.size() < 2) {
-    Usage();
+    Usage(std::cerr);
     return ExitUsage;
   }
   const std::string ClassName = Args[0];
@@ -70,7 +94,7 @@ int main(int argc, char** argv) {
       throw EConvertError("--width and --height must be positive");
   } catch (const Exception& E) {
     std::cerr << "tapkit-preview: " << E.Message() << "\n";
-    Usage();
+    Usage(std::cerr);
     return ExitUsage;
   }
 
@@ -84,9 +108,10 @@ int main(int argc, char** argv) {
     // designer (with the defaults that only a drop sets).
     TComponent Owner(nullptr);
     Owner.SetDesigning(true);
-    TComponent* Component = CreateComponent(ClassName, &Owner);
-    auto* Control = dynamic_cast<TIWBaseControl*>(Component);
-    if (!Control) throw EConvertError(ClassName + " is no control");
+    const TClass* Class = FindClass(ClassName);
+    if (!Class || !Class->Factory() || !Class->InheritsFrom(TIWBaseControl::StaticClass()))
+      throw EConvertError("no control class " + ClassName + " (one of " + ControlClassNames() + ")");
+    auto* Control = static_cast<TIWBaseControl*>(Class->Factory()(&Owner));
     if (Width > 0) Control->SetWidth(Width);
     if (Height > 0) Control->SetHeight(Height);
     for (const auto& [Prop, Value] : Sets) SetPropertyText(*Control, Prop, Value);

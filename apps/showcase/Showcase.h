@@ -67,6 +67,8 @@ class TShowcaseForm : public TIWAppForm {
     TIWRegion* Region;
     std::unique_ptr<TShowcasePage> Page;
   };
+  static constexpr size_t LogLines = 4;
+  static constexpr int LogLineHeight = 16, LogPadding = 4;
   TPEXIPhoneHeader* FHeader = nullptr;
   TPEXIPhoneFooter* FFooter = nullptr;
   TIWLabel* FLog = nullptr;

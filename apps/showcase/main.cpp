@@ -54,7 +54,7 @@ TShowcaseForm::TShowcaseForm(TComponent* AOwner) : TIWAppForm(AOwner) {
   };
   FFooter->OnAsyncRightImageClick = [this](TObject*, TStringList&) { ShowPage((FCurrent + 1) % FPages.size()); };
 
-  FLog = AddLabel("Log", "", this, 0, 0, 0, 110, 13, 0);
+  FLog = AddLabel("Log", "", this, 0, 0, 0, LogLines * LogLineHeight + 2 * LogPadding, 13, 0);
   FLog->SetAlign(alBottom);
   FLog->SetRawText(true);
   FLog->SetBGColor(0xF4F1EE);
@@ -111,29 +111,49 @@ TPEXIPhoneButton* TShowcaseForm::AddButton(const std::string& Name, const std::s
   return B;
 }
 
+// The log keeps to its strip: as many lines as it has room for, each cut
+// at the strip's edge, so that it never covers the footer (whose arrows
+// would stop taking taps) however many events come.
 void TShowcaseForm::Log(const std::string& Line) {
   FLines.push_front(HTMLEncode(Line));
-  if (FLines.size() > 10) FLines.pop_back();
-  std::string Text = "<div style=\"padding:4px 10px;\">";
-  for (const std::string& L : FLines) Text += "<div class=\"logline\">" + L + "</div>";
+  if (FLines.size() > LogLines) FLines.pop_back();
+  std::string Text = "<div style=\"height:" + std::to_string(FLog->Height()) + "px;padding:" +
+                     std::to_string(LogPadding) + "px 10px;box-sizing:border-box;overflow:hidden;line-height:" +
+                     std::to_string(LogLineHeight) + "px;\">";
+  for (const std::string& L : FLines)
+    Text += "<div class=\"logline\" style=\"white-space:nowrap;overflow:hidden;text-overflow:ellipsis;\">" + L +
+            "</div>";
   FLog->SetCaption(Text + "</div>");
 }
 
 }  // namespace showcase
 
-// Besides the server's options: --form-file FILE starts every session's form
-// from a form file (one the designer saved, say) read over the built one;
-// --save-form FILE writes the built form to FILE and exits.
+// The showcase's own options go before the server's in --help.
+std::string ShowcaseUsage(const char* Program) {
+  std::string Text = tapkit::TIWServer::Usage(Program);
+  const size_t Options = Text.find('\n') + 1;
+  Text.insert(Options,
+              "  --form-file FILE       start every session's form from FILE (a form file, one the\n"
+              "                         designer saved, say), read over the built one\n"
+              "  --save-form FILE       write the built form to FILE as a form file and exit\n");
+  return Text;
+}
+
 int main(int argc, char** argv) {
   try {
     std::string FormFile, SaveForm;
     std::vector<char*> ServerArgs{argv[0]};
     for (int I = 1; I < argc; ++I) {
       const std::string A = argv[I];
-      if ((A == "--form-file" || A == "--save-form") && I + 1 < argc)
+      if (A == "--form-file" || A == "--save-form") {
+        if (I + 1 >= argc) throw tapkit::Exception(A + " needs a file (see --help)");
         (A == "--form-file" ? FormFile : SaveForm) = argv[++I];
-      else
+      } else if (A == "--help" || A == "-h") {
+        std::cout << ShowcaseUsage(argv[0]);
+        return 0;
+      } else {
         ServerArgs.push_back(argv[I]);
+      }
     }
     if (!SaveForm.empty()) {
       tapkit::TIWApplication App("design", "design");
@@ -153,12 +173,10 @@ int main(int argc, char** argv) {
     if (FormFile.empty()) {
       Server.SetMainForm<showcase::TShowcaseForm>();
     } else {
-      const std::string Json = tapkit::ReadFileText(FormFile);
-      Server.SetFormFactory([Json](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
-        auto* Form = new showcase::TShowcaseForm(&App);
-        tapkit::ReadComponentsFromJSON(*Form, Json);
-        return Form;
-      });
+      // A broken file stops the showcase here, with the reason.
+      Server.SetFormFactory(tapkit::FormFileFactory(FormFile, [](tapkit::TIWApplication& App) -> tapkit::TIWAppForm* {
+        return new showcase::TShowcaseForm(&App);
+      }));
     }
     return Server.Run();
   } catch (const std::exception& E) {

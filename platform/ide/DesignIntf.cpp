@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "../rtl/SysUtils.h"
 #include "../web/Colors.h"
@@ -21,10 +22,16 @@ std::string_view Trim(std::string_view S) {
   return S;
 }
 
+std::string ValueNames(const TPropInfo& P) {
+  std::string Names;
+  for (const std::string& N : P.Names) Names += (Names.empty() ? "" : ", ") + N;
+  return Names;
+}
+
 int64_t NameIndex(const TPropInfo& P, std::string_view Text) {
   for (size_t I = 0; I < P.Names.size(); ++I)
     if (SameText(P.Names[I], Text)) return static_cast<int64_t>(I);
-  throw EConvertError("\"" + std::string(Text) + "\" is no value of " + P.Name);
+  throw EConvertError("\"" + std::string(Text) + "\" is no value of " + P.Name + " (one of " + ValueNames(P) + ")");
 }
 
 // "[fsBold,fsItalic]", "fsBold,fsItalic", "[]" or a bit mask.
@@ -127,7 +134,7 @@ TPropValue PropValueFromText(const TPropInfo& P, std::string_view Text) {
       int Ordinal;
       if (TryStrToInt(S, Ordinal)) {
         if (Ordinal < 0 || static_cast<size_t>(Ordinal) >= P.Names.size())
-          throw EConvertError(S + " is out of range for " + P.Name);
+          throw EConvertError(S + " is out of range for " + P.Name + " (one of " + ValueNames(P) + ")");
         return static_cast<int64_t>(Ordinal);
       }
       return NameIndex(P, S);
@@ -142,11 +149,27 @@ TPropValue PropValueFromText(const TPropInfo& P, std::string_view Text) {
 TPropertyPath FindPropertyPath(TPersistent& Root, std::string_view Path) {
   TPersistent* Target = &Root;
   for (size_t Dot; (Dot = Path.find('.')) != std::string_view::npos; Path.remove_prefix(Dot + 1)) {
-    const std::string_view Sub = Path.substr(0, Dot);
+    std::string_view Sub = Path.substr(0, Dot);
+    // "Items[2]": an item of a collection.
+    std::optional<int> Index;
+    if (const size_t Open = Sub.find('['); Open != std::string_view::npos && Sub.back() == ']') {
+      int I;
+      if (!TryStrToInt(Sub.substr(Open + 1, Sub.size() - Open - 2), I))
+        throw EConvertError(std::string(Sub) + " has no item number");
+      Index = I;
+      Sub = Sub.substr(0, Open);
+    }
     const TPropInfo* P = Target->ClassType().FindProperty(Sub);
     if (!P || P->Kind != TPropKind::Object || !P->Object)
       throw EConvertError(std::string(Sub) + " is no sub-object of " + Target->ClassName());
     Target = P->Object(*Target);
+    if (Index) {
+      auto* Items = dynamic_cast<TCollection*>(Target);
+      if (!Items) throw EConvertError(std::string(Sub) + " is no collection");
+      if (*Index < 0 || *Index >= Items->Count())
+        throw EConvertError(std::string(Sub) + " has no item " + std::to_string(*Index));
+      Target = Items->Items(*Index);
+    }
   }
   const TPropInfo* P = Target->ClassType().FindProperty(Path);
   if (!P) throw EConvertError(std::string(Path) + " is no property of " + Target->ClassName());

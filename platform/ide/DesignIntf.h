@@ -35,8 +35,9 @@ std::string PropValueToText(const TPropInfo& Prop, const TPropValue& Value);
 // sub-objects are not set from text.
 TPropValue PropValueFromText(const TPropInfo& Prop, std::string_view Text);
 
-// Walks "Sub.Sub.Prop" through published sub-objects; raises EConvertError
-// naming the part that is no sub-object or property.
+// Walks "Sub.Sub.Prop" through published sub-objects, and "Items[2].Prop"
+// into an item of a collection; raises EConvertError naming the part that
+// is no sub-object, item or property.
 struct TPropertyPath {
   TPersistent* Instance;
   const TPropInfo* Prop;

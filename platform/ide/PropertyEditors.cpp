@@ -1,5 +1,7 @@
 #include "PropertyEditors.h"
 
+#include <algorithm>
+
 #include "../web/Colors.h"
 #include "DesignIntf.h"
 
@@ -89,9 +91,29 @@ void DefaultPropertyListMeasureWidth(const std::string& Value, TCanvas& ACanvas,
 
 void DefaultPropertyListMeasureHeight(const std::string& Value, TCanvas& ACanvas, int& AHeight) {}
 
+void DrawNoColorSwatch(TCanvas& ACanvas, const TRect& ARect) {
+  const TBrush Brush = ACanvas.Brush();
+  const TPen Pen = ACanvas.Pen();
+  ACanvas.Brush().Style = TBrushStyle::bsSolid;
+  ACanvas.Brush().Color = clWhite;
+  ACanvas.Pen().Color = clGray;
+  ACanvas.Pen().Width = 1;
+  ACanvas.Rectangle(ARect.Left + 1, ARect.Top + 1, ARect.Right - 1, ARect.Bottom - 1);
+  // A red stroke from corner to corner, as a "none" sign.
+  const int Size = std::min(ARect.Width(), ARect.Height()) - 4;
+  for (int I = 0; I < Size; ++I) {
+    ACanvas.SetPixel(ARect.Left + 2 + I, ARect.Bottom - 3 - I, clRed);
+    if (I + 1 < Size) ACanvas.SetPixel(ARect.Left + 3 + I, ARect.Bottom - 3 - I, clRed);
+  }
+  ACanvas.Brush() = Brush;
+  ACanvas.Pen() = Pen;
+}
+
 // --- TColorProperty
 
-TPropertyAttributes TColorProperty::GetAttributes() { return paMultiSelect | paDialog | paValueList | paRevertable; }
+// No paDialog: this host has no color dialog of its own, so Edit opens
+// nothing; an editor that brings one says so.
+TPropertyAttributes TColorProperty::GetAttributes() { return paMultiSelect | paValueList | paRevertable; }
 
 std::string TColorProperty::GetValue() { return ColorToString(static_cast<TColor>(GetOrdValue())); }
 
@@ -131,9 +153,13 @@ void TColorProperty::ListDrawValue(const std::string& Value, TCanvas& ACanvas, c
     Color = StringToIWColor(Value);
   } catch (const EConvertError&) {
   }
-  ACanvas.Brush().Color = Color;
-  ACanvas.Pen().Color = clBlack;
-  ACanvas.Rectangle(ARect.Left + 1, ARect.Top + 1, Right - 1, ARect.Bottom - 1);
+  if (Color == clNone) {
+    DrawNoColorSwatch(ACanvas, Rect(ARect.Left, ARect.Top, Right, ARect.Bottom));
+  } else {
+    ACanvas.Brush().Color = Color;
+    ACanvas.Pen().Color = clBlack;
+    ACanvas.Rectangle(ARect.Left + 1, ARect.Top + 1, Right - 1, ARect.Bottom - 1);
+  }
   ACanvas.Brush() = Brush;
   ACanvas.Pen() = Pen;
   DefaultPropertyListDrawValue(Value, ACanvas, Rect(Right, ARect.Top, ARect.Right, ARect.Bottom), ASelected);

@@ -94,6 +94,10 @@ void DefaultPropertyListDrawValue(const std::string& Value, TCanvas& ACanvas, co
 void DefaultPropertyListMeasureWidth(const std::string& Value, TCanvas& ACanvas, int& AWidth);
 void DefaultPropertyListMeasureHeight(const std::string& Value, TCanvas& ACanvas, int& AHeight);
 
+// The sign of "no color" (clNone) in a swatch's square: white, outlined
+// in grey, struck through in red; it is transparent in a page.
+void DrawNoColorSwatch(TCanvas& ACanvas, const TRect& ARect);
+
 // The run-time library's color editor: plain and system color names, or a
 // number ("$00BBGGRR" or decimal), with a swatch before each value.
 class TColorProperty : public TPropertyEditor, public ICustomPropertyDrawing, public ICustomPropertyListDrawing {

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_set>
 
 namespace tapkit {
 
@@ -183,17 +184,68 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
+// Only the owner hears of an insertion: telling its whole tree made
+// every insertion cost as much as the tree is big.
 void TComponent::InsertComponent(TComponent* AComponent) {
   AComponent->FOwner = this;
   FComponents.push_back(AComponent);
+  IndexName(AComponent);
   if (IsDesigning()) AComponent->FComponentState |= csDesigning;
-  NotifyTree(this, AComponent, TOperation::opInsert);
+  Notification(AComponent, TOperation::opInsert);
 }
 
+// Searched from the end: an owner frees its components last created first.
 void TComponent::RemoveComponent(TComponent* AComponent) {
-  auto It = std::find(FComponents.begin(), FComponents.end(), AComponent);
-  if (It != FComponents.end()) FComponents.erase(It);
+  FComponents.EraseLast(AComponent);
+  UnindexName(AComponent);
   AComponent->FOwner = nullptr;
+}
+
+size_t TComponent::TNameHash::operator()(std::string_view S) const noexcept {
+  size_t H = 1469598103934665603ull;
+  for (char C : S) {
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    H = (H ^ static_cast<unsigned char>(C)) * 1099511628211ull;
+  }
+  return H;
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+  if (FNames && FNames->Index && !AComponent->FName.empty()) FNames->Index->emplace(AComponent->FName, AComponent);
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+  if (AComponent->FName.empty()) return;
+  ReleaseName(AComponent->FName);
+  if (!FNames || !FNames->Index) return;
+  auto It = FNames->Index->find(AComponent->FName);
+  if (It != FNames->Index->end() && It->second == AComponent) FNames->Index->erase(It);
+}
+
+// A name given up may be the least free number of its base again.
+void TComponent::ReleaseName(std::string_view Name) {
+  if (!FNames) return;
+  size_t Digits = Name.size();
+  while (Digits > 0 && Name[Digits - 1] >= '0' && Name[Digits - 1] <= '9') --Digits;
+  const std::string_view Number = Name.substr(Digits);
+  // UniqueComponentName writes no leading zero and stays far below this.
+  if (Number.empty() || Number[0] == '0' || Number.size() > 9) return;
+  auto It = FNames->FreeNumbers.find(LowerCase(Name.substr(0, Digits)));
+  if (It == FNames->FreeNumbers.end()) return;
+  int N = 0;
+  for (char C : Number) N = N * 10 + (C - '0');
+  It->second = std::min(It->second, N);
+}
+
+std::string TComponent::UniqueComponentName(std::string_view Base) const {
+  if (!FNames) FNames = std::make_unique<TOwnerNames>();
+  int& From = FNames->FreeNumbers.try_emplace(LowerCase(Base), 1).first->second;
+  std::string Candidate(Base);
+  for (;; ++From) {
+    Candidate.resize(Base.size());
+    Candidate += std::to_string(From);
+    if (!FindComponent(Candidate)) return Candidate;
+  }
 }
 
 // Indexes rather than iterators: a handler may delete components meanwhile.
@@ -206,7 +258,12 @@ void TComponent::NotifyTree(TComponent* Root, TComponent* AComponent, TOperation
 }
 
 void TComponent::NotifyRemoval() {
-  if (FOwner) NotifyTree(FOwner, this, TOperation::opRemove);
+  // An owner that is being destroyed takes its whole tree along: telling
+  // each remaining component of each removal would cost the square of it.
+  if (FOwner && FOwner->IsDestroying())
+    FOwner->Notification(this, TOperation::opRemove);
+  else if (FOwner)
+    NotifyTree(FOwner, this, TOperation::opRemove);
   while (!FFreeNotifies.empty()) {
     TComponent* C = FFreeNotifies.back();
     FFreeNotifies.pop_back();
@@ -215,9 +272,9 @@ void TComponent::NotifyRemoval() {
   }
 }
 
+// From the end, as RemoveComponent: links made last go first, mostly.
 void TComponent::DropFreeNotify(TComponent* AComponent) {
-  auto It = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (It != FFreeNotifies.end()) FFreeNotifies.erase(It);
+  FFreeNotifies.EraseLast(AComponent);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -236,6 +293,17 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   AComponent->DropFreeNotify(this);
 }
 
+void TComponent::DestroyComponents(const std::vector<TComponent*>& Doomed) {
+  std::unordered_set<TComponent*> Going;
+  for (TComponent* C : Doomed)
+    if (C && C->FOwner == this) Going.insert(C);
+  // Off the list first, so that each removal is told to those that stay;
+  // the owner stays theirs until they go.
+  FComponents.EraseIf([&Going](TComponent* C) { return Going.count(C) != 0; });
+  for (auto It = Doomed.rbegin(); It != Doomed.rend(); ++It)
+    if (Going.count(*It)) delete *It;
+}
+
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {}
 
 void TComponent::SetName(const std::string& NewName) {
@@ -246,7 +314,9 @@ void TComponent::SetName(const std::string& NewName) {
     TComponent* Other = FOwner->FindComponent(NewName);
     if (Other && Other != this) throw EConvertError("A component named " + NewName + " already exists");
   }
+  if (FOwner) FOwner->UnindexName(this);
   FName = NewName;
+  if (FOwner) FOwner->IndexName(this);
 }
 
 void TComponent::SetDesigning(bool Value) {
@@ -268,9 +338,24 @@ TComponent* TComponent::Components(int Index) const {
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
   if (AName.empty()) return nullptr;
-  for (TComponent* C : FComponents)
-    if (SameText(C->FName, AName)) return C;
-  return nullptr;
+  // A scan of a form's controls takes well under a microsecond; an index
+  // of them costs a session its own kilobytes, so only big owners (a
+  // form file's) get one.
+  constexpr size_t Few = 256;
+  if (!(FNames && FNames->Index) && FComponents.size() < Few) {
+    for (TComponent* C : FComponents)
+      if (SameText(C->FName, AName)) return C;
+    return nullptr;
+  }
+  if (!FNames) FNames = std::make_unique<TOwnerNames>();
+  if (!FNames->Index) {
+    TNameIndex& Index = FNames->Index.emplace();
+    Index.reserve(FComponents.size());
+    for (TComponent* C : FComponents)
+      if (!C->FName.empty()) Index.emplace(C->FName, C);
+  }
+  auto It = FNames->Index->find(AName);
+  return It == FNames->Index->end() ? nullptr : It->second;
 }
 
 void TComponent::Loaded() { SetComponentStateFlag(csLoading, false); }
@@ -304,6 +389,15 @@ const TClass* FindClass(std::string_view Name) {
   std::shared_lock G(R.Lock);
   auto It = R.Classes.find(Name);
   return It == R.Classes.end() ? nullptr : It->second;
+}
+
+std::vector<const TClass*> RegisteredClasses() {
+  TRegistry& R = Registry();
+  std::shared_lock G(R.Lock);
+  std::vector<const TClass*> All;
+  All.reserve(R.Classes.size());
+  for (const auto& [Name, C] : R.Classes) All.push_back(C);
+  return All;
 }
 
 TComponent* CreateComponent(std::string_view ClassName, TComponent* AOwner) {

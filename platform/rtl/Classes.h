@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "OnDemand.h"
 #include "SysUtils.h"
 
 namespace tapkit {
@@ -303,11 +305,14 @@ using TComponentState = unsigned;
 
 enum class TOperation { opInsert, opRemove };
 
+// Insertion is told to the new owner (Notification(AComponent, opInsert)).
 // Destruction: the component sets csDestroying, tells its owner, every
 // component in its owner's tree and every component on its free-notification
 // list (Notification(this, opRemove)), destroys the components it owns (last
-// created first), and leaves its owner's list. Derived parts are already gone
-// by then, so a Notification override must only compare the pointer.
+// created first), and leaves its owner's list. While the owner itself is
+// being destroyed, the rest of its tree is going too and is not told.
+// Derived parts are already gone by then, so a Notification override must
+// only compare the pointer.
 class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
@@ -334,9 +339,13 @@ class TComponent : public TPersistent {
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   // Raises EListError for a bad index.
   TComponent* Components(int Index) const;
-  const std::vector<TComponent*>& ComponentList() const { return FComponents; }
-  // Case-insensitive; nullptr for an empty or unknown name.
+  const std::vector<TComponent*>& ComponentList() const { return FComponents.Items(); }
+  // Case-insensitive; nullptr for an empty or unknown name. An owner of
+  // many components answers through an index of their names.
   TComponent* FindComponent(std::string_view AName) const;
+  // Base + N for the least N from 1 that no component of this one is named
+  // (case-insensitively), found without trying every N below it again.
+  std::string UniqueComponentName(std::string_view Base) const;
 
   // Asks AComponent to tell this one when it is destroyed, although this
   // one does not own it (a reference to a component of another owner). The
@@ -346,14 +355,23 @@ class TComponent : public TPersistent {
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
+  // Destroys these components of this one's, the last first. Each removal
+  // is told as any is, but not to the others of them, which go as well:
+  // telling each of all the others would cost the square of their number.
+  void DestroyComponents(const std::vector<TComponent*>& Doomed);
+
   // Called after the component and its siblings have been read from a form
   // file and their references resolved; clears csLoading.
   virtual void Loaded();
 
+  // The component this one is placed in (a control's container), if any.
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+
  protected:
-  // Told of components inserted into or removed from the owner's tree, and
-  // of the removal of components linked by FreeNotification. An inserted
-  // component is still being constructed: compare the pointer only.
+  // Told of components inserted into this one, of components removed from
+  // the owner's tree, and of the removal of components linked by
+  // FreeNotification. An inserted component is still being constructed:
+  // compare the pointer only.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
@@ -362,19 +380,49 @@ class TComponent : public TPersistent {
   void NotifyRemoval();
   static void NotifyTree(TComponent* Root, TComponent* AComponent, TOperation Operation);
   void DropFreeNotify(TComponent* AComponent);
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
+  void ReleaseName(std::string_view Name);
+
+  // Names compared as FindComponent compares them; the keys view the
+  // components' own names.
+  struct TNameHash {
+    size_t operator()(std::string_view S) const noexcept;
+  };
+  struct TNameEqual {
+    bool operator()(std::string_view A, std::string_view B) const noexcept { return SameText(A, B); }
+  };
+  using TNameIndex = std::unordered_map<std::string_view, TComponent*, TNameHash, TNameEqual>;
 
   TComponent* FOwner;
   std::string FName;
   TComponentState FComponentState = 0;
-  std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> FFreeNotifies;
+  // Most components own none and are linked to none.
+  TRareVector<TComponent*> FComponents;
+  TRareVector<TComponent*> FFreeNotifies;
+  // What an owner keeps to find and name its components fast, made when
+  // it first names one: the index of their names, once there are enough
+  // of them for a scan to cost more (kept from then on), and by base name
+  // in lower case the number below which every name is taken.
+  struct TOwnerNames {
+    std::optional<TNameIndex> Index;
+    std::unordered_map<std::string, int> FreeNumbers;
+  };
+  mutable std::unique_ptr<TOwnerNames> FNames;
 };
+
+// How many parents a component may have above it (see GetParentComponent):
+// deeper form files are refused, and rendering goes no deeper, so that no
+// walk of a tree of controls needs more stack than a thread has.
+inline constexpr int MaxNestingDepth = 100;
 
 // Class registry: create a component by its class name (form reading).
 // Registering the same class again does nothing; another class of a
 // registered name raises EConvertError "A class named X already exists".
 void RegisterClass(const TClass& C);
 const TClass* FindClass(std::string_view Name);
+// Every registered class, by name.
+std::vector<const TClass*> RegisteredClasses();
 // Raises EConvertError "Class X not found" for a name not registered (or
 // registered without a factory).
 TComponent* CreateComponent(std::string_view ClassName, TComponent* AOwner);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 namespace tapkit {
 
@@ -217,15 +218,16 @@ class TReader {
 
   void Run(const json& Doc) {
     if (!Doc.is_object()) Fail("the form file", "an object expected");
-    FExisting = FRoot.ComponentList();
+    FExisting.insert(FRoot.ComponentList().begin(), FRoot.ComponentList().end());
     Mark(FRoot);
     try {
       ReadAll(Doc);
     } catch (...) {
       Unmark(FRoot);
+      const std::unordered_set<TComponent*> Created(FCreated.begin(), FCreated.end());
       for (TComponent* C : FRead)
-        if (!IsCreated(C)) Unmark(*C);
-      for (auto It = FCreated.rbegin(); It != FCreated.rend(); ++It) delete *It;
+        if (!Created.count(C)) Unmark(*C);
+      FRoot.DestroyComponents(FCreated);
       throw;
     }
     FRoot.SetComponentStateFlag(csLoading, false);
@@ -245,7 +247,6 @@ class TReader {
     C.SetComponentStateFlag(csLoading, false);
     C.SetComponentStateFlag(csReading, false);
   }
-  bool IsCreated(TComponent* C) const { return std::find(FCreated.begin(), FCreated.end(), C) != FCreated.end(); }
 
   static void CheckKeys(const json& Object, const std::string& Path, std::initializer_list<const char*> Known) {
     for (const auto& Item : Object.items()) {
@@ -279,6 +280,7 @@ class TReader {
     }
 
     ResolveFixups();
+    CheckNesting();
 
     FRoot.SetComponentStateFlag(csReading, false);
     for (TComponent* C : FRead) C->SetComponentStateFlag(csReading, false);
@@ -297,7 +299,7 @@ class TReader {
 
     TComponent* C = nullptr;
     if (TComponent* E = FRoot.FindComponent(Name);
-        E && E->ClassName() == ClassName && std::find(FExisting.begin(), FExisting.end(), E) != FExisting.end() &&
+        E && E->ClassName() == ClassName && FExisting.count(E) &&
         FReused.insert(E).second) {
       C = E;
     } else {
@@ -450,6 +452,19 @@ class TReader {
     }
   }
 
+  // Rendering and the other walks of a tree of controls go as deep as it
+  // is nested; each walk up stops at the bound, a cycle included.
+  void CheckNesting() {
+    for (TComponent* C : FRead) {
+      int Depth = 0;
+      for (const TComponent* P = C->GetParentComponent(); P; P = P->GetParentComponent()) {
+        if (P == C) Fail(Label(*C), "the component is placed inside itself");
+        if (++Depth > MaxNestingDepth)
+          Fail(Label(*C), "components nested more than " + std::to_string(MaxNestingDepth) + " levels deep");
+      }
+    }
+  }
+
   void CallLoaded(TComponent& C) {
     try {
       C.Loaded();
@@ -459,7 +474,7 @@ class TReader {
   }
 
   TComponent& FRoot;
-  std::vector<TComponent*> FExisting;
+  std::unordered_set<TComponent*> FExisting;
   std::set<TComponent*> FReused;
   std::vector<TComponent*> FCreated;
   std::vector<TComponent*> FRead;
@@ -477,14 +492,28 @@ std::string WriteComponentsToJSON(const TComponent& Root) {
   return Doc.dump(2);
 }
 
-void ReadComponentsFromJSON(TComponent& Root, std::string_view Json) {
-  json Doc;
+namespace {
+
+json Parse(std::string_view Json) {
   try {
-    Doc = json::parse(Json.begin(), Json.end());
+    return json::parse(Json.begin(), Json.end());
   } catch (const json::exception& E) {
     throw EReadError(std::string("Invalid form file: ") + E.what());
   }
-  TReader(Root).Run(Doc);
 }
+
+}  // namespace
+
+void ReadComponentsFromJSON(TComponent& Root, std::string_view Json) { TReader(Root).Run(Parse(Json)); }
+
+struct TFormFile::TDocument {
+  json Doc;
+};
+
+TFormFile::TFormFile(std::string_view Json) : FDocument(std::make_shared<const TDocument>(TDocument{Parse(Json)})) {}
+
+TFormFile::~TFormFile() = default;
+
+void ReadComponentsFromJSON(TComponent& Root, const TFormFile& File) { TReader(Root).Run(File.FDocument->Doc); }
 
 }  // namespace tapkit

@@ -21,6 +21,7 @@
 // one text (split as SetText splits).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,29 @@ std::string WriteComponentsToJSON(const TComponent& Root);
 // Root. csLoading and csReading are set on all of them while reading.
 //
 // Any error (bad JSON, unknown class or property, a value of the wrong type,
-// an unknown enumeration name, an unresolved reference) raises EReadError
+// an unknown enumeration name, an unresolved reference, a component with
+// more than MaxNestingDepth parents or inside itself) raises EReadError
 // naming the component and the property. The components created by this
 // call are destroyed again; Root's own properties and those of components it
 // already owned may be partly read.
 void ReadComponentsFromJSON(TComponent& Root, std::string_view Json);
+
+// A form file parsed once, to be read into any number of roots (a form for
+// each session of a program that serves one file); copies share the parsed
+// text, which threads may read at the same time. Raises EReadError for text
+// that is no JSON.
+class TFormFile {
+ public:
+  explicit TFormFile(std::string_view Json);
+  ~TFormFile();
+
+ private:
+  friend void ReadComponentsFromJSON(TComponent& Root, const TFormFile& File);
+  struct TDocument;
+  std::shared_ptr<const TDocument> FDocument;
+};
+
+// As ReadComponentsFromJSON above, from a parsed file.
+void ReadComponentsFromJSON(TComponent& Root, const TFormFile& File);
 
 }  // namespace tapkit

@@ -1,7 +1,9 @@
 #include "SysUtils.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include <cerrno>
 #include <charconv>
@@ -214,10 +216,23 @@ bool SameText(std::string_view A, std::string_view B) {
 }
 
 std::string ReadFileText(const std::string& FileName) {
+  // The reason with the name: a folder or a missing file passed for a form
+  // file said only "cannot read", or the stream's own text without the name.
+  const auto Fail = [&FileName](int Err) {
+    throw Exception("cannot read " + FileName + (Err ? ": " + std::generic_category().message(Err) : ""));
+  };
+  std::error_code Ec;
+  if (std::filesystem::is_directory(FileName, Ec)) Fail(EISDIR);
+  errno = 0;
   std::ifstream In(FileName, std::ios::binary);
-  if (!In) throw Exception("cannot read " + FileName);
-  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (In.bad()) throw Exception("cannot read " + FileName);
+  if (!In) Fail(errno);
+  std::string Text;
+  try {
+    Text.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    Fail(errno);
+  }
+  if (In.bad()) Fail(errno);
   return Text;
 }
 

@@ -1,14 +1,23 @@
 #include "Application.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cctype>
+#include <cstring>
+#include <exception>
+#include <typeinfo>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_set>
+
+#include "../rtl/Streaming.h"
 
 namespace tapkit {
 
@@ -35,11 +44,19 @@ TRequestResult Error(int Status, std::string Message) {
   return R;
 }
 
+// The page's event name as it may be shown: it comes from the page, so
+// only a plain name of it; empty otherwise.
+std::string_view PlainEventName(std::string_view Event) {
+  if (Event.empty() || Event.size() > 64) return {};
+  for (char C : Event)
+    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '.' && C != '-') return {};
+  return Event;
+}
+
 // A handler that fails is logged with where it failed and never with the
 // posted values (they are what a visitor typed): a reason that quotes one,
 // as a failed conversion does, shows "[posted]" in its place. Values of a
-// single byte stay, as masking them would garble the reason. The event
-// name comes from the page, so only a plain name of it is shown.
+// single byte stay, as masking them would garble the reason.
 void LogHandlerFailure(std::string_view Control, std::string_view What, std::string_view Event,
                        std::string Reason, const TFormFields& Fields) {
   for (const auto& [Name, Value] : Fields) {
@@ -49,12 +66,99 @@ void LogHandlerFailure(std::string_view Control, std::string_view What, std::str
     for (size_t At = Reason.find(Value); At != std::string::npos; At = Reason.find(Value, At + 8))
       Reason.replace(At, Value.size(), "[posted]");
   }
-  bool Plain = !Event.empty() && Event.size() <= 64;
-  for (char C : Event)
-    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '.' && C != '-') Plain = false;
+  const std::string_view Plain = PlainEventName(Event);
   std::cerr << "tapkit: handler failed: control " << (Control.empty() ? std::string_view("(none)") : Control)
-            << ", " << What << ", event " << (Plain ? Event : std::string_view("(unnamed)")) << ": " << Reason
-            << std::endl;
+            << ", " << What << ", event " << (Plain.empty() ? std::string_view("(unnamed)") : Plain) << ": "
+            << Reason << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// Development mode
+
+using TDevClock = std::chrono::steady_clock;
+
+std::string ElapsedMs(TDevClock::time_point Start) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.2f ms",
+                std::chrono::duration<double, std::milli>(TDevClock::now() - Start).count());
+  return Text;
+}
+
+void DevLog(const std::string& Line) { std::cerr << "tapkit: " + Line + "\n" << std::flush; }
+
+// "OnAsyncButtonClick" for the callback "BUTTON1.DoOnAsyncButtonClick".
+std::string_view EventOfCallBack(std::string_view Name) {
+  Name.remove_prefix(Name.rfind('.') + 1);
+  if (Name.substr(0, 4) == "DoOn") Name.remove_prefix(2);
+  return Name;
+}
+
+std::string EventDescription(std::string_view Event, std::string_view Control, std::string_view PageEvent) {
+  std::string Text(Event);
+  Text.append(" of ").append(Control.empty() ? std::string_view("(no control)") : Control);
+  if (!PlainEventName(PageEvent).empty()) Text.append(" (page event ").append(PageEvent).append(")");
+  return Text;
+}
+
+std::string ExceptionTypeName(const std::type_info& Type) {
+  int Status = 0;
+  std::unique_ptr<char, void (*)(void*)> Name(abi::__cxa_demangle(Type.name(), nullptr, nullptr, &Status), std::free);
+  return Status == 0 && Name ? std::string(Name.get()) : std::string(Type.name());
+}
+
+struct TFailure {
+  std::string Type;
+  std::string Message;
+};
+
+TFailure CurrentFailure() {
+  try {
+    throw;
+  } catch (const std::exception& E) {
+    return {ExceptionTypeName(typeid(E)), E.what()};
+  } catch (...) {
+    return {"unknown exception", ""};
+  }
+}
+
+// The answer to a request whose handler threw, in development mode: the
+// page shows it. A full submit's answer is a page of its own; a
+// callback's is text that the page's script puts on screen.
+TRequestResult DevFailureAnswer(const TFailure& F, const std::string& Where, bool AsPage) {
+  TRequestResult R;
+  R.Status = 500;
+  R.Message = "internal error";
+  const std::string What = F.Message.empty() ? F.Type : F.Type + ": " + F.Message;
+  if (!AsPage) {
+    R.ContentType = "text/plain; charset=utf-8";
+    R.Body = "A handler threw an exception\n" + What + "\nin " + Where + "\n";
+    return R;
+  }
+  R.ContentType = "text/html; charset=utf-8";
+  R.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>A handler threw an exception</title></head>\n"
+           "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">A handler threw an "
+           "exception</h1>\n<p id=\"IW_DevFailure\" style=\"white-space:pre-wrap;\">" +
+           HTMLEncode(What) + "\nin " + HTMLEncode(Where) +
+           "</p>\n<p><a href=\"/\">Back to the page</a> (development mode)</p></body></html>\n";
+  return R;
+}
+
+// A full submit's answer is what the browser shows in place of the page:
+// a failed one says so and leads back, instead of a bare status text.
+TRequestResult SubmitFailureAnswer() {
+  TRequestResult R;
+  R.Status = 500;
+  R.Message = "internal error";
+  R.ContentType = "text/html; charset=utf-8";
+  R.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>Something went wrong</title></head>\n"
+           "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">Something went "
+           "wrong</h1>\n<p>The server could not finish what the page asked for.</p>\n"
+           "<p><a href=\"/\">Back to the page</a></p></body></html>\n";
+  return R;
 }
 
 // The script a control queued, without the CDATA wrapper it may carry: the
@@ -87,6 +191,27 @@ void IndexControls(const TIWContainer& Container, TControlIndex& Index) {
   }
 }
 
+size_t NameHash(std::string_view Name) { return std::hash<std::string_view>()(Name); }
+
+// The hash of HTMLName + "." + MethodName, put together on the stack (a
+// registration keeps no copy of it).
+size_t ControlCallBackHash(const TIWBaseControl& Control, std::string_view MethodName) {
+  const std::string& H = Control.HTMLName();
+  char Buffer[256];
+  if (H.size() + 1 + MethodName.size() > sizeof(Buffer)) return NameHash(H + "." + std::string(MethodName));
+  std::copy(H.begin(), H.end(), Buffer);
+  Buffer[H.size()] = '.';
+  std::copy(MethodName.begin(), MethodName.end(), Buffer + H.size() + 1);
+  return NameHash(std::string_view(Buffer, H.size() + 1 + MethodName.size()));
+}
+
+bool IsControlCallBackName(const TIWBaseControl& Control, std::string_view MethodName, std::string_view Name) {
+  const std::string& H = Control.HTMLName();
+  return Name.size() == H.size() + 1 + MethodName.size() && Name[H.size()] == '.' &&
+         std::memcmp(Name.data(), H.data(), H.size()) == 0 &&
+         std::memcmp(Name.data() + H.size() + 1, MethodName.data(), MethodName.size()) == 0;
+}
+
 bool IsDisabled(const TComponent* Component) {
   auto* Control = dynamic_cast<const TIWBaseControl*>(Component);
   return Control && !Control->Enabled();
@@ -95,6 +220,15 @@ bool IsDisabled(const TComponent* Component) {
 bool IsOnForm(const TIWBaseControl* Control, const TIWAppForm* Form) {
   for (const TIWContainer* P = Control->Parent(); P; P = P->Parent())
     if (P == Form) return true;
+  return false;
+}
+
+// Whether a head line is a viewport meta tag (any case, either quotes).
+bool NamesViewportMeta(std::string_view Line) {
+  std::string Lower(Line);
+  for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  for (std::string_view Name : {"name=\"viewport\"", "name='viewport'", "name=viewport"})
+    if (Lower.find("<meta") != std::string::npos && Lower.find(Name) != std::string::npos) return true;
   return false;
 }
 
@@ -113,6 +247,47 @@ void AppendGuarded(std::string& Out, std::string_view Code) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Browser
+
+namespace {
+
+// User-agent texts that sessions share. Bounded: past the first few hundred
+// kinds, a session keeps its own copy, so that made-up texts cannot fill it.
+class TUserAgents {
+ public:
+  std::shared_ptr<const std::string> Get(std::string_view Value) {
+    {
+      std::shared_lock Lock(FMutex);
+      if (auto It = FTexts.find(Value); It != FTexts.end()) return It->second;
+    }
+    auto Text = std::make_shared<const std::string>(Value);
+    std::unique_lock Lock(FMutex);
+    if (FTexts.size() >= kMost) return Text;
+    return FTexts.emplace(std::string_view(*Text), Text).first->second;
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::shared_mutex FMutex;
+  std::unordered_map<std::string_view, std::shared_ptr<const std::string>> FTexts;
+};
+
+TUserAgents& UserAgents() {
+  static TUserAgents& Agents = *new TUserAgents();
+  return Agents;
+}
+
+}  // namespace
+
+void TBrowser::SetUserAgent(std::string_view Value) {
+  if (FUserAgent && *FUserAgent == Value) return;
+  if (Value.empty())
+    FUserAgent.reset();
+  else
+    FUserAgent = UserAgents().Get(Value);
+}
 
 // ---------------------------------------------------------------------------
 // Contexts and response
@@ -152,14 +327,19 @@ TIWApplication::TBinding::~TBinding() { gCurrentApplication = FPrevious; }
 TIWApplication* TIWApplication::Current() { return gCurrentApplication; }
 
 TIWApplication::TIWApplication(std::string SessionID, std::string Token)
-    : TComponent(nullptr), FSessionID(std::move(SessionID)), FToken(std::move(Token)) {}
+    : TComponent(nullptr), FSessionID(std::move(SessionID)), FToken(std::move(Token)) {
+  // A few entries a bucket: a page's callbacks take a short bucket array,
+  // and a look-up compares hashes before it compares a name.
+  FControlCallBacks.max_load_factor(4);
+}
 
 TIWApplication::~TIWApplication() {
   // Forms go while the application is whole; nothing is left for their
   // controls to unregister.
   TBinding Bind(this);
   FTracking = false;
-  FCallBacks.clear();
+  FCallBacks.Reset();
+  FControlCallBacks.clear();
   FInvalidated.clear();
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   FActiveForm = nullptr;
@@ -194,22 +374,91 @@ void TIWApplication::Drop(TComponent* Component) {
   UnregisterCallBacks(Component);
 }
 
+// A name has one callback, whichever way it was registered: the last one.
 void TIWApplication::RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner) {
-  auto It = FCallBacks.find(Name);
-  if (It != FCallBacks.end()) {
+  const auto Range = FControlCallBacks.equal_range(NameHash(Name));
+  for (auto It = Range.first; It != Range.second; ++It)
+    if (IsControlCallBackName(static_cast<const TIWBaseControl&>(*It->second.Owner), It->second.MethodName, Name)) {
+      FControlCallBacks.erase(It);
+      break;
+    }
+  auto& Named = FCallBacks.Edit();
+  auto It = Named.find(Name);
+  if (It != Named.end()) {
     It->second.Method = std::move(Method);
     It->second.Owner = Owner;
   } else {
-    FCallBacks.emplace(Name, TCallBackEntry{std::move(Method), Owner});
+    Named.emplace(Name, TCallBackEntry{std::move(Method), Owner, {}});
   }
-  if (Owner) FreeNotification(Owner);
+  if (Owner && !TellsOfRemoval(Owner)) FreeNotification(Owner);
 }
 
-bool TIWApplication::HasCallBack(std::string_view Name) const { return FCallBacks.count(std::string(Name)) != 0; }
+void TIWApplication::RegisterCallBack(TIWBaseControl& Control, std::string_view MethodName, TCallBack Method) {
+  const size_t Hash = ControlCallBackHash(Control, MethodName);
+  const auto Range = FControlCallBacks.equal_range(Hash);
+  // The control's own entry again, or another control's of the same page name.
+  auto Same = Range.first;
+  while (Same != Range.second &&
+         !(Same->second.MethodName == MethodName &&
+           static_cast<const TIWBaseControl&>(*Same->second.Owner).HTMLName() == Control.HTMLName()))
+    ++Same;
+  if (Same != Range.second)
+    Same->second = TCallBackEntry{std::move(Method), &Control, MethodName};
+  else
+    FControlCallBacks.emplace(Hash, TCallBackEntry{std::move(Method), &Control, MethodName});
+  if (FCallBacks.Made()) {
+    std::string Name = Control.HTMLName();
+    Name += '.';
+    Name.append(MethodName);
+    FCallBacks.Edit().erase(Name);
+  }
+  if (!TellsOfRemoval(Control)) FreeNotification(&Control);
+}
+
+const TIWApplication::TCallBackEntry* TIWApplication::FindCallBack(std::string_view Name) const {
+  const auto Matches = [Name](const TCallBackEntry& E) {
+    return IsControlCallBackName(static_cast<const TIWBaseControl&>(*E.Owner), E.MethodName, Name);
+  };
+  // A page of a few callbacks is searched directly: cheaper than the hash.
+  constexpr size_t Few = 8;
+  if (FControlCallBacks.size() <= Few) {
+    for (const auto& [Hash, E] : FControlCallBacks)
+      if (Matches(E)) return &E;
+  } else {
+    const auto Range = FControlCallBacks.equal_range(NameHash(Name));
+    for (auto It = Range.first; It != Range.second; ++It)
+      if (Matches(It->second)) return &It->second;
+  }
+  if (!FCallBacks.Made()) return nullptr;
+  const auto& Named = FCallBacks.Read();
+  auto It = Named.find(std::string(Name));
+  return It == Named.end() ? nullptr : &It->second;
+}
+
+bool TIWApplication::HasCallBack(std::string_view Name) const { return FindCallBack(Name) != nullptr; }
 
 void TIWApplication::UnregisterCallBacks(TComponent* Owner) {
-  for (auto It = FCallBacks.begin(); It != FCallBacks.end();)
-    It = It->second.Owner == Owner ? FCallBacks.erase(It) : std::next(It);
+  if (FCallBacks.Made()) {
+    auto& Named = FCallBacks.Edit();
+    for (auto It = Named.begin(); It != Named.end();)
+      It = It->second.Owner == Owner ? Named.erase(It) : std::next(It);
+  }
+  for (auto It = FControlCallBacks.begin(); It != FControlCallBacks.end();)
+    It = It->second.Owner == Owner ? FControlCallBacks.erase(It) : std::next(It);
+}
+
+// Compared as the root of the owner chain (see WebApplication), which asks
+// for no cast on the way of every change a handler makes.
+bool TIWApplication::TellsOfRemoval(const TComponent* Component) const {
+  auto* Control = dynamic_cast<const TIWBaseControl*>(Component);
+  return Control && TellsOfRemoval(*Control);
+}
+
+bool TIWApplication::TellsOfRemoval(const TIWBaseControl& Control) const {
+  const TComponent* Root = Control.Owner();
+  if (!Root) return false;
+  while (Root->Owner()) Root = Root->Owner();
+  return Root == this;
 }
 
 bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure && FSecure; }
@@ -217,7 +466,7 @@ bool TIWApplication::GetSessionFlag(int Flag) const { return Flag == sfSecure &&
 void TIWApplication::NoteInvalidated(TIWBaseControl* Control) {
   if (FTracking && std::find(FInvalidated.begin(), FInvalidated.end(), Control) == FInvalidated.end()) {
     FInvalidated.push_back(Control);
-    FreeNotification(Control);
+    if (!TellsOfRemoval(*Control)) FreeNotification(Control);
   }
 }
 
@@ -259,8 +508,14 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
   Head += "<title>";
   Head += HTMLEncode(Form->Title());
   Head += "</title>\n";
-  for (const std::string& Line : Form->ExtraHeader().Items()) {
+  bool NamesViewport = false;
+  for (const std::string& Line : std::as_const(*Form).ExtraHeader().Items()) {
     Head += Line;
+    Head += '\n';
+    NamesViewport = NamesViewport || NamesViewportMeta(Line);
+  }
+  if (Form->DefaultViewport() && !NamesViewport) {
+    Head += TIWAppForm::DefaultViewportLine;
     Head += '\n';
   }
   AppendScriptTag(Head, ClientScriptURL);
@@ -278,6 +533,7 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
   Body += "\">\n";
   FormTag.Render(Body);
   Body += "\n<script type=\"text/javascript\">\n";
+  if (FDevMode) Body += "IW.dev = true;\n";
   for (const TIWBaseControl* C : Page.RenderedControls()) {
     const std::string& H = C->HTMLName();
     Body += "var ";
@@ -296,6 +552,7 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
   // Changes made while posted values are applied are the page's own: they
   // are not sent back as updates.
   FTracking = false;
+  FRefused.clear();
   if (!FActiveForm) return true;
 
   // A changed list may name anything, any number of times: every step stays
@@ -362,6 +619,8 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
     if (TIWContainer::Removals() != Removals && !(Control = FindControl(Target.Name))) continue;
     try {
       Control->SetValue(*Target.Value);
+    } catch (const EIWValueRefused&) {
+      FRefused.push_back(Control);
     } catch (const std::exception& E) {
       Result = Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
       return false;
@@ -370,7 +629,88 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
   return true;
 }
 
+bool TIWApplication::WasRefused(const TComponent* Control) const {
+  return Control && std::find(FRefused.begin(), FRefused.end(), Control) != FRefused.end();
+}
+
+namespace {
+
+bool ValidPageId(std::string_view Page) {
+  if (Page.empty() || Page.size() > 64) return false;
+  for (char C : Page)
+    if (!((C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '-' || C == '_'))
+      return false;
+  return true;
+}
+
+bool ParseSeq(std::string_view Text, uint64_t& N) {
+  if (Text.empty() || Text.size() > 15 || Text[0] == '0') return false;
+  N = 0;
+  for (char C : Text) {
+    if (C < '0' || C > '9') return false;
+    N = N * 10 + static_cast<uint64_t>(C - '0');
+  }
+  return true;
+}
+
+constexpr size_t PagesKept = 8;
+
+// The answer of a callback that changed nothing.
+constexpr std::string_view EmptyResponse = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+
+}  // namespace
+
+template <class Run>
+TRequestResult TIWApplication::Sequenced(const TFormFields& Fields, bool CallBack, Run&& R) {
+  const std::string *Page = nullptr, *Seq = nullptr;
+  for (const auto& [Key, Value] : Fields) {
+    if (Key == formfield::Page && !Page) Page = &Value;
+    if (Key == formfield::Seq && !Seq) Seq = &Value;
+  }
+  if (!Page && !Seq) return R();
+  uint64_t N = 0;
+  if (!Page || !Seq || !ValidPageId(*Page) || !ParseSeq(*Seq, N)) return Error(400, "Malformed post number");
+  auto It = std::find_if(FPages.begin(), FPages.end(), [Page](const TPagePosts& P) { return P.Page == *Page; });
+  if (It == FPages.end()) {
+    if (FPages.size() == PagesKept) FPages.erase(FPages.begin());
+    FPages.push_back({*Page, 0, {}});
+  } else {
+    std::rotate(It, It + 1, FPages.end());
+  }
+  TPagePosts& Posts = FPages.back();
+  if (N == Posts.Last) return Posts.Answer;
+  if (N < Posts.Last) {
+    // Sent again after a later one ran: its answer is long applied.
+    TRequestResult Stale;
+    if (CallBack) {
+      Stale.Body = EmptyResponse;
+      Stale.ContentType = "text/xml; charset=utf-8";
+    }
+    return Stale;
+  }
+  // Taken before it runs: a post that fails by an exception has run as
+  // far as it got, and its resending gets the failure. The kept answer's
+  // strings are assigned, not made: they reuse the last one's storage.
+  Posts.Last = N;
+  Posts.Answer.Status = 500;
+  Posts.Answer.Message.assign("internal error");
+  Posts.Answer.ContentType.assign("text/plain; charset=utf-8");
+  Posts.Answer.Body.clear();
+  TRequestResult Result = R();
+  // The request does not touch the list, so Posts still stands.
+  Posts.Answer = Result;
+  return Result;
+}
+
 TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
+  return Sequenced(Fields, false, [&] { return RunSubmit(Fields); });
+}
+
+TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+  return Sequenced(Fields, true, [&] { return RunCallBack(Fields); });
+}
+
+TRequestResult TIWApplication::RunSubmit(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   TRequestResult Result;
@@ -378,30 +718,37 @@ TRequestResult TIWApplication::ExecuteSubmit(const TFormFields& Fields) {
   TIWCustomControl* Control = Sender.empty() ? nullptr : FindControl(Sender);
   const bool SenderDisabled = Control && !Control->Enabled();
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), {}, Result)) return Result;
-  if (Sender.empty() || SenderDisabled) return Result;
+  if (Sender.empty() || SenderDisabled || WasRefused(Control)) return Result;
   // The sender may have gone while the values were applied.
   Control = FindControl(Sender);
   if (!Control) return Error(404, "Unknown control " + std::string(Sender));
+  const std::string Name = Control->Name();
+  const auto Start = TDevClock::now();
+  auto Ran = [&](const char* How) {
+    if (FDevMode) DevLog("event " + EventDescription("Submit", Name, {}) + How + ", " + ElapsedMs(Start));
+  };
   try {
     Control->Submit(std::string(FieldOr(Fields, formfield::ActionParam)));
   } catch (const EConvertError& E) {
+    Ran(" refused its value");
     return Error(400, "Invalid value for control " + Control->HTMLName() + ": " + E.what());
-  } catch (const std::exception& E) {
-    LogHandlerFailure(Control->Name(), "submit", "submit", E.what(), Fields);
-    return Error(500, "internal error");
   } catch (...) {
-    LogHandlerFailure(Control->Name(), "submit", "submit", "unknown exception", Fields);
-    return Error(500, "internal error");
+    Ran(" failed");
+    const TFailure F = CurrentFailure();
+    LogHandlerFailure(Name, "submit", "submit", F.Message.empty() ? F.Type : F.Message, Fields);
+    if (FDevMode) return DevFailureAnswer(F, EventDescription("Submit", Name, {}), true);
+    return SubmitFailureAnswer();
   }
+  Ran("");
   return Result;
 }
 
-TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
+TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   TBinding Bind(this);
   if (!ActiveForm()) return Error(500, "The application has no form to show");
   const std::string_view Name = FieldOr(Fields, formfield::CallBack);
-  auto It = FCallBacks.find(std::string(Name));
-  if (It == FCallBacks.end()) return Error(404, "Unknown callback " + std::string(Name));
+  const TCallBackEntry* Entry = FindCallBack(Name);
+  if (!Entry) return Error(404, "Unknown callback " + std::string(Name));
 
   FCallBackResponse.Clear();
   FInvalidated.clear();
@@ -409,18 +756,19 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   // The event is the owner's; a callback without a control for owner
   // belongs to the control that the page names as its sender.
   const std::string_view Sender = FieldOr(Fields, formfield::Sender);
-  const bool EventDisabled = dynamic_cast<const TIWBaseControl*>(It->second.Owner)
-                                 ? IsDisabled(It->second.Owner)
-                                 : IsDisabled(Sender.empty() ? nullptr : FindControl(Sender));
+  const TComponent* EventOwner = dynamic_cast<const TIWBaseControl*>(Entry->Owner)
+                                     ? Entry->Owner
+                                     : (Sender.empty() ? nullptr : FindControl(Sender));
+  const bool EventDisabled = IsDisabled(EventOwner);
   if (!ApplyValues(Fields, FieldOr(Fields, formfield::Changed), Sender, Result)) return Result;
-  if (EventDisabled) {
-    Result.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n";
+  if (EventDisabled || WasRefused(EventOwner)) {
+    Result.Body = EmptyResponse;
     Result.ContentType = "text/xml; charset=utf-8";
     return Result;
   }
   // A value may have replaced or removed the callback.
-  It = FCallBacks.find(std::string(Name));
-  if (It == FCallBacks.end()) return Error(404, "Unknown callback " + std::string(Name));
+  Entry = FindCallBack(Name);
+  if (!Entry) return Error(404, "Unknown callback " + std::string(Name));
 
   TStringList EventParams;
   EventParams.Reserve(Fields.size());
@@ -428,30 +776,36 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
     if (Key != formfield::Token) EventParams.Add(Key + "=" + Value);
 
   // Copied: the callback may register callbacks again and so move the entry.
-  const TCallBack Method = It->second.Method;
+  const TCallBack Method = Entry->Method;
   // Taken now: the handler may destroy its owner before it throws.
-  const TComponent* Where = It->second.Owner ? It->second.Owner : (Sender.empty() ? nullptr : FindControl(Sender));
+  const TComponent* Where = Entry->Owner ? Entry->Owner : (Sender.empty() ? nullptr : FindControl(Sender));
   const std::string Control = Where ? Where->Name() : std::string();
   FTracking = true;
   struct TStop {
     bool& Flag;
     ~TStop() { Flag = false; }
   } Stop{FTracking};
+  const std::string_view PageEvent = FieldOr(Fields, formfield::Event);
+  const auto Start = TDevClock::now();
+  auto Ran = [&](const char* How) {
+    if (FDevMode)
+      DevLog("event " + EventDescription(EventOfCallBack(Name), Control, PageEvent) + How + ", " + ElapsedMs(Start));
+  };
   // Only this request fails: what the handler queued before it threw is
   // dropped, and the session goes on.
-  auto Failed = [&](const char* Reason) {
-    LogHandlerFailure(Control, "callback " + std::string(Name), FieldOr(Fields, formfield::Event), Reason, Fields);
-    FCallBackResponse.Clear();
-    FInvalidated.clear();
-    return Error(500, "internal error");
-  };
   try {
     if (Method) Method(EventParams);
-  } catch (const std::exception& E) {
-    return Failed(E.what());
   } catch (...) {
-    return Failed("unknown exception");
+    Ran(" failed");
+    const TFailure F = CurrentFailure();
+    LogHandlerFailure(Control, "callback " + std::string(Name), PageEvent, F.Message.empty() ? F.Type : F.Message,
+                      Fields);
+    FCallBackResponse.Clear();
+    FInvalidated.clear();
+    if (FDevMode) return DevFailureAnswer(F, EventDescription(EventOfCallBack(Name), Control, PageEvent), false);
+    return Error(500, "internal error");
   }
+  Ran("");
   FTracking = false;
 
   TIWPageContext40 Page;
@@ -480,6 +834,38 @@ TRequestResult TIWApplication::ExecuteCallBack(const TFormFields& Fields) {
   FCallBackResponse.Clear();
   Result.ContentType = "text/xml; charset=utf-8";
   return Result;
+}
+
+TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm) {
+  // A program may read several: a reason names its file.
+  const auto Named = [&FileName](const EReadError& E) { return EReadError(FileName + ": " + E.what()); };
+  const std::string Text = ReadFileText(FileName);
+  const TFormFile File = [&] {
+    try {
+      return TFormFile(Text);
+    } catch (const EReadError& E) {
+      throw Named(E);
+    }
+  }();
+  TIWApplication::TFormFactory Factory = [File, MakeForm = std::move(MakeForm)](TIWApplication& App) {
+    TIWAppForm* Form = MakeForm(App);
+    ReadComponentsFromJSON(*Form, File);
+    return Form;
+  };
+  TIWApplication Probe("probe", "probe");
+  Probe.SetFormFactory(Factory);
+  try {
+    Probe.ActiveForm();
+  } catch (const EReadError& E) {
+    throw Named(E);
+  }
+  std::string Head, Body;
+  try {
+    Probe.RenderPage(Head, Body);
+  } catch (const std::exception& E) {
+    throw Exception("the page of " + FileName + " cannot be rendered: " + E.what());
+  }
+  return Factory;
 }
 
 // ---------------------------------------------------------------------------
@@ -533,7 +919,10 @@ void Resolve(TIWServerInternalFiles::TFile& File) {
 }
 
 struct TFrameworkFiles {
-  TFrameworkFiles() { TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL)); }
+  TFrameworkFiles() {
+    TIWServerInternalFiles::Add("IW_JS_TAPKIT", std::string(TIWApplication::ClientScriptURL));
+    TIWServerInternalFiles::Add("IW_FAVICON", std::string(TIWApplication::IconURL));
+  }
 } gFrameworkFiles;
 
 }  // namespace

@@ -18,11 +18,13 @@ namespace tapkit {
 // The browser of the current request.
 class TBrowser {
  public:
-  const std::string& UserAgent() const { return FUserAgent; }
-  void SetUserAgent(std::string_view Value) { FUserAgent.assign(Value); }
+  const std::string& UserAgent() const { return FUserAgent ? *FUserAgent : SharedDefault<std::string>(); }
+  void SetUserAgent(std::string_view Value);
 
  private:
-  std::string FUserAgent;
+  // Sessions come from a few kinds of browser: sessions of one kind share
+  // the text.
+  std::shared_ptr<const std::string> FUserAgent;
 };
 
 // What a rendering of the page collects besides the markup.
@@ -104,6 +106,8 @@ inline constexpr std::string_view Changed = "IW_Changed";           // changed c
 inline constexpr std::string_view CallBack = "IW_CallBack";         // callback name
 inline constexpr std::string_view Event = "IW_Event";               // client event name
 inline constexpr std::string_view Sender = "IW_Sender";             // sender of an async event
+inline constexpr std::string_view Page = "IW_Page";                 // the page's own id
+inline constexpr std::string_view Seq = "IW_Seq";                   // the post's number on its page
 }  // namespace formfield
 
 // Session flag numbers of GetSessionFlag.
@@ -138,6 +142,11 @@ class TIWApplication : public TComponent {
   // whoever owns it; while Owner is a disabled control, a request for the
   // callback runs nothing.
   void RegisterCallBack(const std::string& Name, TCallBack Method, TComponent* Owner = nullptr);
+  // The same under Control's HTMLName + "." + MethodName, owned by Control.
+  // Nothing of the name is copied: MethodName must outlive the registration
+  // (a literal), and the name is Control's page name as it is when a
+  // request asks for it.
+  void RegisterCallBack(TIWBaseControl& Control, std::string_view MethodName, TCallBack Method);
   bool HasCallBack(std::string_view Name) const;
   void UnregisterCallBacks(TComponent* Owner);
 
@@ -147,6 +156,13 @@ class TIWApplication : public TComponent {
   // then tells the server once it has loaded (at LoadedURL), which keeps
   // the new session past its provisional time.
   void SetNewSession(bool Value) { FNewSession = Value; }
+
+  // Development mode (the server's --dev): the request cycle logs each
+  // request and each event it runs on stderr, with the time taken and never
+  // a posted value, and a handler's exception is answered with its type
+  // and message, the control and the event, which the page shows.
+  bool DevMode() const { return FDevMode; }
+  void SetDevMode(bool Value) { FDevMode = Value; }
 
   const TBrowser& Browser() const { return FBrowser; }
   TBrowser& Browser() { return FBrowser; }
@@ -184,10 +200,23 @@ class TIWApplication : public TComponent {
   // In both, controls that are disabled when the request arrives take no
   // posted value and fire no event: the answer is that of a request that
   // changed nothing, since only a stale or forged request can carry them.
-  // Listed names that are no control of the form are ignored.
+  // A control whose SetValue refuses its value (EIWValueRefused) counts as
+  // disabled for the rest of the request. Listed names that are no control
+  // of the form are ignored.
+  //
+  // The page numbers its posts (IW_Seq, from 1) under an id of its own
+  // (IW_Page), and sends one again when its answer was lost: a post of the
+  // page's last number is answered as it was the first time, and one of an
+  // earlier number runs nothing, so that no post is applied twice. The
+  // last few pages of the session are remembered. Posts without the two
+  // fields run as they come; malformed ones are refused with 400.
 
   // The URL of the client runtime that every page loads first.
   static constexpr std::string_view ClientScriptURL = "/$/tapkit.js";
+  // Where browsers look for a site's icon on their own. The server answers
+  // with a default icon; a favicon.ico in the site's static folder, or an
+  // internal file added under this URL, takes its place.
+  static constexpr std::string_view IconURL = "/favicon.ico";
   // Where the page posts full submits and callbacks.
   static constexpr std::string_view SubmitURL = "/$/submit";
   static constexpr std::string_view CallBackURL = "/$/callback";
@@ -201,8 +230,18 @@ class TIWApplication : public TComponent {
   // ends the request with 400 naming that control.
   bool ApplyValues(const TFormFields& Fields, std::string_view Changed, std::string_view Extra,
                    TRequestResult& Result);
+  bool WasRefused(const TComponent* Control) const;
+  TRequestResult RunSubmit(const TFormFields& Fields);
+  TRequestResult RunCallBack(const TFormFields& Fields);
+  // Run's answer, or the one a resent post had.
+  template <class Run>
+  TRequestResult Sequenced(const TFormFields& Fields, bool CallBack, Run&& R);
   TIWCustomControl* FindControl(std::string_view HTMLName) const;
   void Drop(TComponent* Component);
+  // Whether Component tells this application itself when it goes (a
+  // control of one of its forms does), so that no free notification is needed.
+  bool TellsOfRemoval(const TComponent* Component) const;
+  bool TellsOfRemoval(const TIWBaseControl& Control) const;
 
   std::string FSessionID;
   std::string FToken;
@@ -211,15 +250,38 @@ class TIWApplication : public TComponent {
   struct TCallBackEntry {
     TCallBack Method;
     TComponent* Owner;
+    // Of a control's callback: the name after Owner's HTMLName and ".".
+    std::string_view MethodName;
   };
-  std::unordered_map<std::string, TCallBackEntry> FCallBacks;
+  const TCallBackEntry* FindCallBack(std::string_view Name) const;
+  // Controls' callbacks by the hash of their name, compared by the name they
+  // have now; other callbacks by the name given.
+  std::unordered_multimap<size_t, TCallBackEntry> FControlCallBacks;
+  TOnDemand<std::unordered_map<std::string, TCallBackEntry>> FCallBacks;
   bool FSecure = false;
   bool FNewSession = false;
+  bool FDevMode = false;
   TBrowser FBrowser;
   TIWCallBackResponse FCallBackResponse;
   bool FTracking = false;
   std::vector<TIWBaseControl*> FInvalidated;
+  // Controls whose posted value the current request's ApplyValues refused;
+  // only compared, never followed.
+  std::vector<const TComponent*> FRefused;
+  struct TPagePosts {
+    std::string Page;
+    uint64_t Last = 0;  // the number of the last post run, and its answer
+    TRequestResult Answer;
+  };
+  std::vector<TPagePosts> FPages;  // the page used last at the end
 };
+
+// The forms of a program that serves one form file: each a new form from
+// MakeForm with the file read over it. The file is parsed once, here, and
+// a first page is made of it, so that a file that cannot be read, or
+// shown, raises here (the program stops with the reason) instead of
+// failing every visitor's page.
+TIWApplication::TFormFactory FormFileFactory(const std::string& FileName, TIWApplication::TFormFactory MakeForm);
 
 // URLs answered with compiled-in resources (client scripts).
 class TIWServerInternalFiles {

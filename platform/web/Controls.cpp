@@ -104,8 +104,10 @@ std::string BaseName(const TClass& C) {
 TIWBaseControl::TIWBaseControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 // The application that knows of the control (its callbacks, its change
-// note) hears of its removal through FreeNotification, whatever the owner.
+// note) hears of its removal: from here when the control belongs to one of
+// its forms, otherwise through FreeNotification.
 TIWBaseControl::~TIWBaseControl() {
+  if (TIWApplication* App = WebApplication()) App->Forget(this);
   if (FParent) FParent->RemoveControl(this);
 }
 
@@ -163,6 +165,13 @@ void TIWBaseControl::SetZIndex(int Value) {
 void TIWBaseControl::SetParent(TIWContainer* AParent) {
   if (AParent == FParent) return;
   if (AParent == this) throw EInvalidCast("A control cannot be its own parent");
+  // A parent inside the control would close a loop that every walk up the
+  // tree (positions, the form, painting) follows for good.
+  for (const TIWBaseControl* P = AParent; P; P = P->Parent()) {
+    if (P != this) continue;
+    const auto Label = [](const TComponent& C) { return C.Name().empty() ? C.ClassName() : C.Name(); };
+    throw EInvalidCast(Label(*this) + " cannot be placed in " + Label(*AParent) + ", which is inside it");
+  }
   if (FParent) FParent->RemoveControl(this);
   FParent = AParent;
   if (FParent) {
@@ -172,16 +181,12 @@ void TIWBaseControl::SetParent(TIWContainer* AParent) {
   Invalidate();
 }
 
+TComponent* TIWBaseControl::GetParentComponent() const { return FParent; }
+
 void TIWBaseControl::EnsureName() {
   if (!Name().empty()) return;
   const std::string Base = BaseName(ClassType());
-  for (int N = 1;; ++N) {
-    std::string Candidate = Base + std::to_string(N);
-    if (!Owner() || !Owner()->FindComponent(Candidate)) {
-      SetName(Candidate);
-      return;
-    }
-  }
+  SetName(Owner() ? Owner()->UniqueComponentName(Base) : Base + "1");
 }
 
 const std::string& TIWBaseControl::HTMLName() const {
@@ -198,10 +203,15 @@ void TIWBaseControl::Invalidate() {
   if (TIWApplication* App = TIWApplication::Current()) App->NoteInvalidated(this);
 }
 
+void TIWBaseControl::SetHint(const std::string& Value) {
+  if (!Value.empty() || !Rare().Hint.empty()) EditRare().Hint = Value;
+}
+
 TCanvas& TIWBaseControl::Canvas() {
   const int W = std::max(FWidth, 1), H = std::max(FHeight, 1);
-  if (!FCanvas || FCanvas->Width() != W || FCanvas->Height() != H) FCanvas = std::make_unique<TCanvas>(W, H);
-  return *FCanvas;
+  std::unique_ptr<TCanvas>& C = EditRare().Canvas;
+  if (!C || C->Width() != W || C->Height() != H) C = std::make_unique<TCanvas>(W, H);
+  return *C;
 }
 
 void TIWBaseControl::IWPaint() {
@@ -218,10 +228,13 @@ TIWAppForm* TIWBaseControl::ParentForm() const {
   return nullptr;
 }
 
+// An application owns its forms and has no owner itself: it can only be
+// the root of the owner chain, so one cast (at the root) is enough.
 TIWApplication* TIWBaseControl::WebApplication() const {
-  for (TComponent* O = Owner(); O; O = O->Owner())
-    if (auto* App = dynamic_cast<TIWApplication*>(O)) return App;
-  return nullptr;
+  TComponent* Root = Owner();
+  if (!Root) return nullptr;
+  while (Root->Owner()) Root = Root->Owner();
+  return dynamic_cast<TIWApplication*>(Root);
 }
 
 void TIWBaseControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -236,6 +249,10 @@ TIWBaseHTMLControl::TIWBaseHTMLControl(TComponent* AOwner) : TIWBaseControl(AOwn
 const TClass& TIWBaseHTMLControl::StaticClass() {
   static const TClass C("TIWBaseHTMLControl", &TIWBaseControl::StaticClass());
   return C;
+}
+
+void TIWBaseHTMLControl::SetCss(const std::string& Value) {
+  if (!Value.empty() || !Css().empty()) EditRare().Css = Value;
 }
 
 std::string TIWHTMLControlImplementation::GetIWCLName() const { return FControl.HTMLName() + "IWCL"; }
@@ -338,7 +355,20 @@ void TIWContainer::RemoveControl(TIWBaseControl* Control) {
   ++gRemovals;
 }
 
+namespace {
+thread_local int gRenderDepth = 0;
+}  // namespace
+
 void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag& Tag) {
+  // Each level of containers is a level of this recursion: form files are
+  // held to the bound when read, and controls nested deeper in code fail
+  // the rendering here instead of overflowing the stack.
+  struct TLevel {
+    TLevel() { ++gRenderDepth; }
+    ~TLevel() { --gRenderDepth; }
+  } Level;
+  if (gRenderDepth > MaxNestingDepth && !FControls.empty())
+    throw Exception("Controls nested more than " + std::to_string(MaxNestingDepth) + " levels deep");
   const std::vector<TIWBaseControl*> Ordered = ZOrderedControls();
   auto* Page = dynamic_cast<TIWPageContext40*>(&AContext.PageContext());
   // Every child renders before the layout is taken: a control may align
@@ -486,7 +516,7 @@ void TIWLabel::SetRawText(bool Value) { Change(FRawText, Value); }
 std::unique_ptr<TIWHTMLTag> TIWLabel::RenderHTML(TIWCompContext& AContext) {
   auto Tag = TIWHTMLTag::CreateTag("DIV");
   std::string Style;
-  AppendFontStyle(Style, WebFont(), AContext);
+  AppendFontStyle(Style, get_WebFont(), AContext);
   if (FBGColor != clNone) {
     Style += "background-color:";
     AppendColorToRGBString(Style, FBGColor);
@@ -505,10 +535,10 @@ std::unique_ptr<TIWXMLTag> TIWLabel::RenderAsync(TIWCompContext& AContext) {
 
 void TIWLabel::IWPaint() {
   TCanvas& C = Canvas();
-  C.Font().Name = WebFont().FontName().empty() ? "DejaVu Sans" : WebFont().FontName();
-  C.Font().Size = WebFont().Size();
-  C.Font().Color = WebFont().Color() == clNone ? clBlack : WebFont().Color();
-  C.Font().Style = WebFont().Style();
+  C.Font().Name = get_WebFont().FontName().empty() ? "DejaVu Sans" : get_WebFont().FontName();
+  C.Font().Size = get_WebFont().Size();
+  C.Font().Color = get_WebFont().Color() == clNone ? clBlack : get_WebFont().Color();
+  C.Font().Style = get_WebFont().Style();
   C.Brush().Style = TBrushStyle::bsClear;
   C.TextOut(0, 0, FCaption);
 }
@@ -617,7 +647,7 @@ void TIWCustomEdit::IWPaint() {
   C.Pen().Color = clGray;
   C.Rectangle(0, 0, Width(), Height());
   C.Brush().Style = TBrushStyle::bsClear;
-  C.Font().Color = WebFont().Color() == clNone ? clBlack : WebFont().Color();
+  C.Font().Color = get_WebFont().Color() == clNone ? clBlack : get_WebFont().Color();
   C.TextOut(3, 2, FPasswordPrompt ? std::string(FText.size(), '*') : FText);
 }
 
@@ -632,7 +662,9 @@ const TClass& TIWAppForm::StaticClass() {
                         TPropList<TIWAppForm>()
                             .String("Title", &TIWAppForm::Title, &TIWAppForm::SetTitle, std::string())
                             .Object("ExtraHeader", &TIWAppForm::ExtraHeader)
-                            .Color("BGColor", &TIWAppForm::BGColor, &TIWAppForm::SetBGColor, clNone),
+                            .Color("BGColor", &TIWAppForm::BGColor, &TIWAppForm::SetBGColor, clNone)
+                            .Boolean("DefaultViewport", &TIWAppForm::DefaultViewport,
+                                     &TIWAppForm::SetDefaultViewport, true),
                         [](TComponent* O) -> TComponent* { return new TIWAppForm(O); });
   return C;
 }

@@ -9,6 +9,8 @@
 
 #include "../gfx/Canvas.h"
 #include "../rtl/Classes.h"
+#include "../rtl/OnDemand.h"
+#include "../rtl/SysUtils.h"
 #include "../rtl/Types.h"
 #include "Colors.h"
 #include "Font.h"
@@ -23,6 +25,16 @@ class TIWCompContext;
 class TIWContainer;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Raised by SetValue for a value that only a stale or forged page can post
+// (a part the page shows as read-only moved, an index past the items): for
+// that request the control counts as disabled, so its value is not taken
+// and its events do not run, and the answer is that of a request that
+// changed nothing. A value that cannot be read at all is an EConvertError.
+class EIWValueRefused : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // The common properties an asynchronous update may carry (a set; $0FFF is all).
 enum TIWAsyncCommonProperty : unsigned {
@@ -72,10 +84,11 @@ class TIWBaseControl : public TComponent {
   void SetZIndex(int Value);
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int Value) { FTabOrder = Value; }
-  const std::string& Hint() const { return FHint; }
-  void SetHint(const std::string& Value) { FHint = Value; }
+  const std::string& Hint() const { return FRare.Read().Hint; }
+  void SetHint(const std::string& Value);
 
   TIWContainer* Parent() const { return FParent; }
+  TComponent* GetParentComponent() const override;
   // The control as a container of others, or nullptr: a walk of the tree
   // asks this of every control, which a cast would make slow.
   virtual const TIWContainer* AsContainer() const { return nullptr; }
@@ -111,6 +124,16 @@ class TIWBaseControl : public TComponent {
     Invalidate();
   }
 
+  // What few controls set, with TIWBaseHTMLControl's, in one block that a
+  // control gets when it first sets one of them.
+  struct TRareParts {
+    std::string Hint;
+    std::string Css;
+    std::unique_ptr<TCanvas> Canvas;  // design time only
+  };
+  const TRareParts& Rare() const { return FRare.Read(); }
+  TRareParts& EditRare() { return FRare.Edit(); }
+
  private:
   friend class TIWContainer;
   void EnsureName();
@@ -119,12 +142,17 @@ class TIWBaseControl : public TComponent {
   TAlign FAlign = alNone;
   bool FVisible = true;
   bool FEnabled = true;
+
+ protected:
+  // TIWBaseHTMLControl's, kept here where it fills what would be padding.
+  bool FEditable = true;
+
+ private:
   int FZIndex = 0;
   int FTabOrder = -1;
-  std::string FHint;
   TIWContainer* FParent = nullptr;
   std::string FHTMLName;
-  std::unique_ptr<TCanvas> FCanvas;
+  TOnDemand<TRareParts> FRare;
 };
 
 class TIWBaseHTMLControl : public TIWBaseControl {
@@ -135,21 +163,21 @@ class TIWBaseHTMLControl : public TIWBaseControl {
   const TClass& ClassType() const override { return StaticClass(); }
 
   // The control's own framework font (controls that publish a Font use it).
-  TIWFont& WebFont() { return FFont; }
-  const TIWFont& WebFont() const { return FFont; }
-  const TIWFont& get_WebFont() const { return FFont; }
+  // A control that leaves it as made shares the default font; the first
+  // access for editing gives it its own.
+  TIWFont& WebFont() { return FFont.Edit(); }
+  const TIWFont& WebFont() const { return FFont.Read(); }
+  const TIWFont& get_WebFont() const { return FFont.Read(); }
   bool get_Editable() const { return FEditable; }
   void SetEditable(bool Value) { FEditable = Value; }
   bool get_Visible() const { return Visible(); }
   // The tab position in the page: TabOrder, or none (-1).
   int get_RealTabOrder() const { return TabOrder(); }
-  const std::string& Css() const { return FCss; }
-  void SetCss(const std::string& Value) { FCss = Value; }
+  const std::string& Css() const { return Rare().Css; }
+  void SetCss(const std::string& Value);
 
  private:
-  TIWFont FFont;
-  bool FEditable = true;
-  std::string FCss;
+  TOnDemand<TIWFont> FFont;
 };
 
 // Names the control's client-side object.
@@ -178,7 +206,8 @@ class TIWCustomControl : public TIWBaseHTMLControl {
   virtual std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext);
   // A full submit whose sender is this control.
   virtual void Submit(const std::string& AValue);
-  // A posted value for this control; raises EConvertError to refuse it.
+  // A posted value for this control; raises EConvertError for one it
+  // cannot read, EIWValueRefused for one the page could not have sent.
   virtual void SetValue(const std::string& AValue);
 
   TIWHTMLControlImplementation HTMLControlImplementation() const { return TIWHTMLControlImplementation(*this); }
@@ -298,6 +327,7 @@ class TIWLabel : public TIWCustomControl {
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   TIWFont& Font() { return WebFont(); }
+  const TIWFont& Font() const { return WebFont(); }
   void SetFont(const TIWFont& Value);
   TIWColor BGColor() const { return FBGColor; }
   void SetBGColor(TIWColor Value);
@@ -340,6 +370,7 @@ class TIWCustomEdit : public TIWCustomControl {
   bool PasswordPrompt() const { return FPasswordPrompt; }
   void SetPasswordPrompt(bool Value);
   TIWFont& Font() { return WebFont(); }
+  const TIWFont& Font() const { return WebFont(); }
   void SetFont(const TIWFont& Value);
 
   // An "INPUT" named HTMLName holding the text; typing marks it changed.
@@ -374,18 +405,27 @@ class TIWAppForm : public TIWContainer {
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
   // Lines written into the page head, one per line, in order.
-  TStringList& ExtraHeader() { return FExtraHeader; }
+  TStringList& ExtraHeader() { return FExtraHeader.Edit(); }
+  const TStringList& ExtraHeader() const { return FExtraHeader.Read(); }
   TIWColor BGColor() const { return FBGColor; }
   void SetBGColor(TIWColor Value) { FBGColor = Value; }
   // Extra declarations for the page body's style attribute.
-  const std::string& BodyStyle() const { return FBodyStyle; }
-  void SetBodyStyle(const std::string& Value) { FBodyStyle = Value; }
+  const std::string& BodyStyle() const { return FBodyStyle.Get(); }
+  void SetBodyStyle(const std::string& Value) { FBodyStyle.Set(Value); }
+  // Every control is made for a phone: unless a head line names a viewport
+  // (the page style's does), the page gets DefaultViewportLine, without
+  // which a phone lays the page out 980 px wide and shrinks it.
+  bool DefaultViewport() const { return FDefaultViewport; }
+  void SetDefaultViewport(bool Value) { FDefaultViewport = Value; }
+  static constexpr std::string_view DefaultViewportLine =
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 
  private:
   std::string FTitle;
-  TStringList FExtraHeader;
+  TOnDemand<TStringList> FExtraHeader;
   TIWColor FBGColor = clNone;
-  std::string FBodyStyle;
+  TRareString FBodyStyle;
+  bool FDefaultViewport = true;
 };
 
 }  // namespace tapkit

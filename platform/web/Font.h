@@ -41,6 +41,14 @@ class TIWFont : public TPersistent {
   // every browser.
   std::string FontToStringStyle(const TBrowser* Browser, const TIWFont* Default = nullptr) const;
 
+  // From another font, field by field (other sources as TPersistent does).
+  void Assign(const TPersistent& Source) override;
+  // Appends a CSS font-family value for Name: the name as given, then a
+  // generic family when the list names none. A browser without the named
+  // face falls back to its own default otherwise, which is a serif one in
+  // some (Firefox on Linux takes no system alias for Helvetica).
+  static void AppendFamily(std::string& Out, const std::string& Name);
+
  private:
   std::string FFontName;
   int FSize = 10;

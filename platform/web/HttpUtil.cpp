@@ -378,6 +378,57 @@ std::string_view CookieValue(std::string_view Header, std::string_view Name) {
   return Any ? First : std::string_view();
 }
 
+namespace {
+
+bool SameLetters(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+    if (Lower(A[I]) != Lower(B[I])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view HostName(std::string_view Authority) {
+  if (!Authority.empty() && Authority.front() == '[') {
+    const size_t Close = Authority.find(']');
+    if (Close == std::string_view::npos) return {};
+    const std::string_view Rest = Authority.substr(Close + 1);
+    if (!Rest.empty() && Rest.front() != ':') return {};
+    return Authority.substr(1, Close - 1);
+  }
+  const size_t Colon = Authority.find(':');
+  // More than one colon is an IPv6 address without brackets: not a Host field.
+  if (Colon != std::string_view::npos && Authority.find(':', Colon + 1) != std::string_view::npos) return {};
+  return Authority.substr(0, Colon);
+}
+
+bool HostAllowed(std::string_view HostField, const std::vector<std::string>& Allowed) {
+  const std::string_view Name = HostName(HostField);
+  if (Name.empty()) return false;
+  for (std::string_view A : Allowed) {
+    if (A.size() > 2 && A.front() == '[' && A.back() == ']') A = A.substr(1, A.size() - 2);
+    if (SameLetters(A, Name)) return true;
+  }
+  return false;
+}
+
+bool FromAnotherOrigin(std::string_view Origin, std::string_view SecFetchSite, std::string_view HostField) {
+  if (!SecFetchSite.empty() && !SameLetters(SecFetchSite, "same-origin") && !SameLetters(SecFetchSite, "none"))
+    return true;
+  if (Origin.empty()) return false;
+  std::string_view Authority;
+  if (Origin.substr(0, 7) == "http://")
+    Authority = Origin.substr(7);
+  else if (Origin.substr(0, 8) == "https://")
+    Authority = Origin.substr(8);
+  else
+    return true;
+  return HostField.empty() || !SameLetters(Authority, HostField);
+}
+
 bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag) {
   if (ETag.empty()) return false;
   if (ETag.substr(0, 2) == "W/") ETag.remove_prefix(2);

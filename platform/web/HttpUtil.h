@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Application.h"
 
@@ -68,6 +69,18 @@ int CodingWeight(std::string_view AcceptEncoding, std::string_view Coding);
 
 // True when an If-None-Match header names ETag (weakly compared) or is "*".
 bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag);
+
+// The host name of a Host field or of an origin's authority: without the
+// port, an IPv6 address without its brackets; empty when malformed.
+std::string_view HostName(std::string_view Authority);
+// Whether a Host field names one of Allowed (compared case-insensitively;
+// an IPv6 address may be listed with or without its brackets).
+bool HostAllowed(std::string_view HostField, const std::vector<std::string>& Allowed);
+// Whether a request says that a page of another origin made it: a
+// Sec-Fetch-Site other than "same-origin" or "none" (the user's own
+// navigation), or an Origin, "null" included, other than the Host field's
+// own. A request that carries neither (not from a browser) says nothing.
+bool FromAnotherOrigin(std::string_view Origin, std::string_view SecFetchSite, std::string_view HostField);
 
 // The content type that a static file's extension announces.
 std::string_view ContentTypeForPath(const std::filesystem::path& Path);

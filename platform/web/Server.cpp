@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "rtl/Version.h"
 #include "server/Core.h"
 
 namespace tapkit {
@@ -44,12 +45,18 @@ int TIWServer::Run() {
     std::cout << Usage(FProgram) << std::flush;
     return 0;
   }
+  if (FVersion) {
+    std::cout << VersionLine(FProgram) << "\n" << std::flush;
+    return 0;
+  }
   if (FImpl && !FImpl->Stopping) throw Exception("the server is already running");
   FImpl.reset();
   try {
     FImpl = std::make_unique<TImpl>(FSettings, FFactory);
   } catch (const Exception& E) {
-    std::cerr << E.what() << std::endl;
+    std::string_view Name = FProgram;
+    if (const size_t Slash = Name.find_last_of('/'); Slash != std::string_view::npos) Name.remove_prefix(Slash + 1);
+    std::cerr << Name << ": " << E.what() << std::endl;
     return 1;
   }
   FImpl->RunMode = true;

@@ -8,10 +8,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Application.h"
 
 namespace tapkit {
+
+// Raised by Start, and reported by Run, when another program holds the port.
+class EAddressInUse : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 struct TIWServerSettings {
   std::string Host = "127.0.0.1";
@@ -41,10 +48,21 @@ struct TIWServerSettings {
   // Pages, scripts and callback answers go gzip- or brotli-coded to a
   // browser that takes it, when they are big enough for it to pay.
   bool Compress = true;
+  // Development mode: a line on stderr for each request and each event
+  // (control, event, time taken; never a posted value), and a handler's
+  // exception shown in the page with its type and message.
+  bool DevMode = false;
   // Names this process in its session cookies ("NAME.KEY"), so that a proxy
   // in front of several processes sends each session to the one holding
   // it; empty: plain keys. Letters, digits, '-' and '_', at most 32.
   std::string Instance;
+  // Host names this server answers to (the Host field without its port,
+  // compared case-insensitively). When set, a request for any other host
+  // is refused (421), so that a page of a foreign site whose name was
+  // pointed at this address (DNS rebinding) can neither read nor drive
+  // it, and so is a post whose Origin or Sec-Fetch-Site shows it made by a
+  // page of another origin (403). Empty: no check.
+  std::vector<std::string> AllowedHosts;
 };
 
 // Routes: GET / (the page; creates the session, HEAD does not), POST
@@ -55,13 +73,15 @@ struct TIWServerSettings {
 // Sessions live in the cookie "tapkit_session" (prefixed "NAME." with an
 // Instance, whose cookies without that prefix are not this process's). A post whose session is
 // unknown or has ended is answered 409 with "session expired"; the page
-// should then be loaded again. A session's requests run one at a time.
+// should then be loaded again (a full submit's 409 is a page that does so
+// itself). A session's requests run one at a time.
 class TIWServer {
  public:
   TIWServer();
   // Reads --host, --port, --threads, --static, --session-timeout and
   // --provisional-timeout (seconds), --max-sessions, --instance,
-  // --secure-cookie, --trust-forwarded-proto and --help (also as
+  // --allowed-host (once per name), --secure-cookie,
+  // --trust-forwarded-proto, --dev, --version and --help (also as
   // --name=value). A bad option does not raise: Run then
   // prints the reason and the usage to stderr and returns 2, and Start
   // raises Exception with the reason, so that a main needs no handler.
@@ -84,7 +104,9 @@ class TIWServer {
   // "listening on http://HOST:PORT" once it accepts connections. Returns 0,
   // or 1 when it cannot start (the address cannot be bound, the static
   // folder is missing; the reason goes to stderr), or 2 after a bad option.
-  // After --help it prints the usage and returns 0 without serving.
+  // After --help it prints the usage, after --version the program's name
+  // and the library's version, and returns 0 without serving. A port that
+  // another program holds is reported as such, with the program's name.
   int Run();
   // Starts serving on background threads (without taking the signals) and
   // returns the bound port; raises Exception when it cannot start.
@@ -98,6 +120,7 @@ class TIWServer {
   size_t SessionCount() const;
 
   bool HelpRequested() const { return FHelp; }
+  bool VersionRequested() const { return FVersion; }
   // Why the command line was refused; empty when it was not.
   const std::string& OptionError() const { return FOptionError; }
   static std::string Usage(std::string_view Program);
@@ -110,6 +133,7 @@ class TIWServer {
   TIWServerSettings FSettings;
   TIWApplication::TFormFactory FFactory;
   bool FHelp = false;
+  bool FVersion = false;
   std::string FOptionError;
   std::string FProgram = "server";
   std::unique_ptr<TImpl> FImpl;

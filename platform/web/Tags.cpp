@@ -305,6 +305,29 @@ constexpr auto kCDATAAttention = [] {
 }();
 }  // namespace
 
+void AppendURLQueryEncode(std::string& Out, std::string_view Text) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  static constexpr std::string_view Kept = "-._~!$'()*,;:@";
+  Out.reserve(Out.size() + Text.size());
+  for (const char Ch : Text) {
+    const auto B = static_cast<unsigned char>(Ch);
+    if ((B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z') || (B >= '0' && B <= '9') ||
+        Kept.find(Ch) != std::string_view::npos) {
+      Out.push_back(Ch);
+    } else {
+      Out.push_back('%');
+      Out.push_back(Hex[B >> 4]);
+      Out.push_back(Hex[B & 15]);
+    }
+  }
+}
+
+std::string URLQueryEncode(std::string_view Text) {
+  std::string Out;
+  AppendURLQueryEncode(Out, Text);
+  return Out;
+}
+
 void AppendCDATA(std::string& Out, std::string_view Text) {
   Out.append("<![CDATA[");
   char Hex[6];

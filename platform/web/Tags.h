@@ -104,6 +104,14 @@ std::string HTMLEncode(std::string_view Text);                       // & " < >
 // but the tab, and U+FFFE and U+FFFF ("\u0001"), which XML cannot carry.
 std::string JSStringEscape(std::string_view Text);
 void AppendJSStringEscape(std::string& Out, std::string_view Text);
+// Percent-encodes Text (UTF-8) as a value in a link's query, such as the
+// subject of a "mailto:" link (RFC 6068) or the place of a maps link: every
+// byte but letters, digits and - . _ ~ ! $ ' ( ) * , ; : @ becomes %XX, so
+// "&", "=", "#", "?", "+", "%", blanks and line breaks stay in the value.
+// The link's attribute gets its entities where it is written: do not
+// HTMLEncode the link as well.
+std::string URLQueryEncode(std::string_view Text);
+void AppendURLQueryEncode(std::string& Out, std::string_view Text);
 // Wraps Text in a CDATA section that no "]]>" inside it can end early;
 // control characters but tab and line breaks, U+FFFE and U+FFFF, which no
 // XML text may hold, are written as script escapes ("\u0001").

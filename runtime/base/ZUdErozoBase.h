@@ -28,6 +28,21 @@ const std::vector<std::string>& TPEXButtonTypeNames();
 const std::vector<std::string>& TPEXDeviceNames();
 const std::vector<std::string>& TPEXOrientationNames();
 
+// The font that new controls of a kind start with, one for the process: a
+// control reads it until it edits a font of its own (TOnDemand::Edit copies
+// it then).
+template <TIWColor Color, TFontStyles Style, int Size>
+const TIWFont& SharedFont() {
+  static const TIWFont* const Font = [] {
+    auto* F = new TIWFont();
+    F->SetColor(Color);
+    F->SetStyle(Style);
+    F->SetSize(Size);
+    return F;
+  }();
+  return *Font;
+}
+
 class TIWMargins : public TPersistent {
  public:
   TIWMargins() = default;

@@ -48,14 +48,7 @@ TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Contro
 
 void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
                              TIWApplication::TCallBack Method) {
-  TIWApplication* App = AContext.GetWebApplication();
-  if (!App) return;
-  std::string Name;
-  Name.reserve(Control.HTMLName().size() + 1 + MethodName.size());
-  Name.append(Control.HTMLName());
-  Name.push_back('.');
-  Name.append(MethodName);
-  App->RegisterCallBack(Name, std::move(Method), &Control);
+  if (TIWApplication* App = AContext.GetWebApplication()) App->RegisterCallBack(Control, MethodName, std::move(Method));
 }
 
 void AppendChangedControl(std::string& Out, std::string_view HTMLName) {
@@ -253,6 +246,20 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
     AppendGlossyBackground(Out, *Hover, GradientDiagonal, I);
     Out.append("}\r");
   }
+}
+
+bool HoldsControl(const TIWContainer& Container, const TIWBaseControl& Control) {
+  for (const TIWContainer* P = Control.Parent(); P; P = P->Parent())
+    if (P == &Container) return true;
+  return false;
+}
+
+void PaintRegionPreview(TIWCustomRegion& Region) {
+  Region.TIWContainer::IWPaint();
+  TCanvas& C = Region.Canvas();
+  if (Region.Color() != clNone)
+    DrawGradient(C, Region.Color(), Region.Color(), 80, Rect(0, 0, Region.Width(), Region.Height()), false);
+  C.Brush().Style = TBrushStyle::bsClear;
 }
 
 int BarHeight(const TIWBaseControl& Control) {

@@ -49,7 +49,7 @@ struct TClickEvent {
   bool HasServer = false;                         // the server event is assigned
   bool HasAsync = false;                          // the asynchronous event is assigned
   std::string_view Closing = submitvalue::Empty;  // value text of the submit
-  std::string_view Method;                        // callback method, "DoOnAsync..."
+  std::string_view Method;                        // callback method, "DoOnAsync...": a literal
   std::string_view EventName = "onClick";
   bool SubmitNextFile = false;
 };
@@ -64,6 +64,7 @@ TClickSnippets WireClickEvent(TIWCompContext& AContext, TIWCustomControl& Contro
 // Registers Method under HTMLName + "." + MethodName on the context's
 // application, owned by Control so that it goes when the control does.
 // Rendering registers again each time; that replaces the old entry.
+// MethodName is kept, not copied: a literal.
 void RegisterControlCallBack(TIWCompContext& AContext, TIWCustomControl& Control, std::string_view MethodName,
                              TIWApplication::TCallBack Method);
 
@@ -158,6 +159,16 @@ void AppendBackArrowRules(std::string& Out, std::string_view HTMLName, const TBa
 // regions beside Control. Class names compare exactly, so derived classes
 // do not count.
 int BarHeight(const TIWBaseControl& Control);
+
+// Whether Control lies inside Container, at any depth. The page flip and
+// the page transition leave out a region that holds them: the page cannot
+// move an element into its own descendant.
+bool HoldsControl(const TIWContainer& Container, const TIWBaseControl& Control);
+
+// The design-time preview of the pack's regions: the container's frame,
+// filled with the region's color. A region without a color shows the form
+// through it in the page, so its preview keeps the frame on white.
+void PaintRegionPreview(TIWCustomRegion& Region);
 
 // The session's browser, for the font text; none outside a session.
 const TBrowser* ContextBrowser(const TIWCompContext& AContext);

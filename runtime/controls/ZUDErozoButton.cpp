@@ -27,6 +27,11 @@ const TClass& TIPhoneButtonScriptEvents::StaticClass() {
 // TPEXIPhoneButton
 
 namespace {
+
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFont = &SharedFont<0x00FFFFFF, fsBold, 14>;
+constexpr auto DefaultDisabledFont = &SharedFont<13487565, fsBold, 14>;
+
 constexpr int NominalHeight = 30;
 
 // The arrow hangs 7 px out of the button's left side, from the control's
@@ -35,20 +40,12 @@ constexpr TBackArrowForm ButtonArrow{
     "\t.button.back", "\t.back > span.backb",
     "\t.button.back:hover > span.backb, .button.back.hover > span.backb", " ", "transparent", "-7px", "3px"};
 
-void InitFont(TIWFont& Font, TIWColor Color) {
-  Font.SetColor(Color);
-  Font.SetStyle(fsBold);
-  Font.SetSize(14);
-}
-
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneButton::StaticClass()), true);
 }  // namespace
 
 TPEXIPhoneButton::TPEXIPhoneButton(TComponent* AOwner) : TIWControl(AOwner) {
   FButtonType = btDefault;
   SetCaption("Button");
-  InitFont(FFont, 0x00FFFFFF);
-  InitFont(FDisabledFont, 13487565);
   FImagePosition = ipLeft;
   SetHeight(NominalHeight);
   SetWidth(70);
@@ -79,13 +76,18 @@ void TPEXIPhoneButton::SetCaption(const std::string& Value) {
   Invalidate();
 }
 
+TIWFont& TPEXIPhoneButton::Font() { return FFont.Edit(DefaultFont()); }
+const TIWFont& TPEXIPhoneButton::Font() const { return FFont.Read(DefaultFont()); }
+TIWFont& TPEXIPhoneButton::DisabledFont() { return FDisabledFont.Edit(DefaultDisabledFont()); }
+const TIWFont& TPEXIPhoneButton::DisabledFont() const { return FDisabledFont.Read(DefaultDisabledFont()); }
+
 void TPEXIPhoneButton::SetFont(const TIWFont& Value) {
-  FFont.Assign(Value);
+  Font().Assign(Value);
   Invalidate();
 }
 
 void TPEXIPhoneButton::SetDisabledFont(const TIWFont& Value) {
-  FDisabledFont.Assign(Value);
+  DisabledFont().Assign(Value);
   Invalidate();
 }
 
@@ -100,6 +102,12 @@ void TPEXIPhoneButton::Submit(const std::string& AValue) {
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContext) {
   const std::string& H = HTMLName();
+  // Read through the const getters: rendering leaves shared parts shared.
+  const TPEXIPhoneButton& Self = *this;
+  const TIPhoneButtonAppearance& A = Self.Appearance();
+  const TIWFont& NormalFont = Self.Font();
+  const TIWFont& DimFont = Self.DisabledFont();
+  const std::string& URL = Self.ImageURL();
   const bool Back = FButtonType == btBack && IsPhoneBrowser(AContext);
 
   TClickEvent Click;
@@ -111,17 +119,17 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
       AContext, *this, Click, [this](TStringList& EventParams) { DoOnAsyncButtonClick(EventParams); });
 
   const bool On = Enabled();
-  const TGlossyColors Colors = On ? NormalColors(FAppearance) : DisabledColors(FAppearance);
-  const TGlossyColors Hot = HotColors(FAppearance);
-  const TIWColor Top = On ? FAppearance.BorderTopColor() : FAppearance.BorderDisabledColor();
-  const TIWColor Sides = On ? FAppearance.BorderLeftRightColor() : FAppearance.BorderDisabledColor();
-  const TIWColor Bottom = On ? FAppearance.BorderBottomColor() : FAppearance.BorderDisabledColor();
+  const TGlossyColors Colors = On ? NormalColors(A) : DisabledColors(A);
+  const TGlossyColors Hot = HotColors(A);
+  const TIWColor Top = On ? A.BorderTopColor() : A.BorderDisabledColor();
+  const TIWColor Sides = On ? A.BorderLeftRightColor() : A.BorderDisabledColor();
+  const TIWColor Bottom = On ? A.BorderBottomColor() : A.BorderDisabledColor();
 
   std::string Out;
-  Out.reserve(3072 + FCaption.size() + 2 * FImageURL.size());
+  Out.reserve(3072 + FCaption.size() + 2 * URL.size());
   bool Clickable = false;
-  if (On && (!FScriptEvents.Click().IsEmpty() || Click.HasServer || Click.HasAsync)) {
-    AppendClickScript(Out, H, FScriptEvents.Click(), Snippets);
+  if (On && (!Self.ScriptEvents().Click().IsEmpty() || Click.HasServer || Click.HasAsync)) {
+    AppendClickScript(Out, H, Self.ScriptEvents().Click(), Snippets);
     Clickable = true;
   }
 
@@ -135,12 +143,12 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   AppendButtonBorders(Out, Top, Sides, Bottom);
   // Font.Color in both states: the disabled font's own color comes with
   // its font text below.
-  AppendColorLine(Out, " color: ", FFont.Color());
+  AppendColorLine(Out, " color: ", NormalFont.Color());
   TButtonFace Face;
-  Face.Font = On ? &FFont : &FDisabledFont;
+  Face.Font = On ? &NormalFont : &DimFont;
   Face.Browser = ContextBrowser(AContext);
   Face.TextShadow = On;
-  Face.ShadowColor = FAppearance.ShadowColor();
+  Face.ShadowColor = A.ShadowColor();
   Face.Radius = ButtonRadius(FButtonType);
   Face.Colors = Colors;
   AppendButtonFace(Out, Face);
@@ -152,10 +160,10 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneButton::RenderHTML(TIWCompContext& AContex
   if (Clickable) AppendClickAttribute(Out, H);
   Out.push_back('>');
   if (Back) Out.append("<span class=\"backb\"></span>");
-  const bool Image = !FImageURL.empty();
+  const bool Image = !URL.empty();
   const auto AppendImage = [&] {
     Out.append("<img src=\"");
-    Out.append(FImageURL);
+    Out.append(URL);
     Out.append("\" valign=\"middle\">\r");
   };
   if (Image && FImagePosition == ipLeft) AppendImage();
@@ -180,7 +188,9 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneButton::RenderAsync(TIWCompContext& AContex
 void TPEXIPhoneButton::IWPaint() {
   TCanvas& C = Canvas();
   const bool On = Enabled();
-  const TIWFont& F = On ? FFont : FDisabledFont;
+  const TPEXIPhoneButton& Self = *this;
+  const TIPhoneButtonAppearance& A = Self.Appearance();
+  const TIWFont& F = On ? Self.Font() : Self.DisabledFont();
   C.Font().Name = F.FontName();
   C.Font().Size = F.Size();
   C.Font().Color = F.Color();
@@ -188,9 +198,9 @@ void TPEXIPhoneButton::IWPaint() {
 
   const TRect R = Rect(0, 0, Width(), Height());
   if (On)
-    DrawGradient(C, FAppearance.BGColor(), FAppearance.BGMirrorColorTo(), 80, R, false);
+    DrawGradient(C, A.BGColor(), A.BGMirrorColorTo(), 80, R, false);
   else
-    DrawGradient(C, FAppearance.BGDisabledColor(), FAppearance.BGDisabledMirrorColorTo(), 80, R, false);
+    DrawGradient(C, A.BGDisabledColor(), A.BGDisabledMirrorColorTo(), 80, R, false);
 
   C.Brush().Style = TBrushStyle::bsClear;
   C.TextOut(Width() / 2 - C.TextWidth(FCaption) / 2, Height() / 2 - C.TextHeight(FCaption) / 2, FCaption);

@@ -39,29 +39,32 @@ class TPEXIPhoneButton : public TIWControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  TIPhoneButtonAppearance& Appearance() { return FAppearance; }
-  const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
+  // The parts below that a button mostly leaves as made (appearance, script
+  // lines, fonts) are shared until first edited: the non-const getters give
+  // the button its own.
+  TIPhoneButtonAppearance& Appearance() { return FAppearance.Edit(); }
+  const TIPhoneButtonAppearance& Appearance() const { return FAppearance.Read(); }
   TPEXButtonType ButtonType() const { return FButtonType; }
   void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
   // Goes into the page as it stands (markup included): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneButtonScriptEvents& ScriptEvents() { return FScriptEvents; }
-  const TIPhoneButtonScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  TIPhoneButtonScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneButtonScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& Font() { return FFont; }
-  const TIWFont& Font() const { return FFont; }
+  TIWFont& Font();
+  const TIWFont& Font() const;
   void SetFont(const TIWFont& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& DisabledFont() { return FDisabledFont; }
-  const TIWFont& DisabledFont() const { return FDisabledFont; }
+  TIWFont& DisabledFont();
+  const TIWFont& DisabledFont() const;
   void SetDisabledFont(const TIWFont& Value);
   TPEXImagePosition ImagePosition() const { return FImagePosition; }
   void SetImagePosition(TPEXImagePosition Value) { FImagePosition = Value; }
   // Goes into the page as it stands: HTMLEncode a URL that carries user text.
-  const std::string& ImageURL() const { return FImageURL; }
-  void SetImageURL(const std::string& Value) { FImageURL = Value; }
+  const std::string& ImageURL() const { return FImageURL.Get(); }
+  void SetImageURL(const std::string& Value) { FImageURL.Set(Value); }
 
   TNotifyEvent OnButtonClick;
   TIWAsyncEvent OnAsyncButtonClick;
@@ -75,14 +78,14 @@ class TPEXIPhoneButton : public TIWControl {
   void DoOnAsyncButtonClick(TStringList& EventParams);
 
  private:
-  TIPhoneButtonAppearance FAppearance;
+  TOnDemand<TIPhoneButtonAppearance> FAppearance;
   TPEXButtonType FButtonType = btDefault;
-  std::string FCaption;
-  TIPhoneButtonScriptEvents FScriptEvents;
-  TIWFont FFont;
-  TIWFont FDisabledFont;
   TPEXImagePosition FImagePosition = ipLeft;
-  std::string FImageURL;
+  std::string FCaption;
+  TOnDemand<TIPhoneButtonScriptEvents> FScriptEvents;
+  TOnDemand<TIWFont> FFont;
+  TOnDemand<TIWFont> FDisabledFont;
+  TRareString FImageURL;
 };
 
 }  // namespace tapkit

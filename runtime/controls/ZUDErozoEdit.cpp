@@ -332,7 +332,9 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneEdit::RenderAsync(TIWCompContext& AContext)
     AppendJSStringEscape(S, Text());
     S.append("\";\r  el.style.width = \"");
     S.append(IntToStr(Width() - 34));
-    S.append("px\";\r  el.style.height = \"\";\r}\r");
+    // The field fills its wrapper, as on the full page: left to its natural
+    // height it would leave the wrapper's lower part dead to taps.
+    S.append("px\";\r  el.style.height = \"100%\";\r}\r");
     AppendGuardedVisibility(S, "del", H, "DIV", Shown);
     AppendGuardedVisibility(S, "cel", H, "BtnCanvas", ButtonShown);
   });

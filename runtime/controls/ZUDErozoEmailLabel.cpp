@@ -1,16 +1,19 @@
 #include "controls/ZUDErozoEmailLabel.h"
 
+#include "web/Tags.h"
+
 namespace tapkit {
 
 namespace {
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneEmailLabel::StaticClass()), true);
 
-// "?" before the first query field, "&" before every later one.
-void AppendField(std::string& Query, std::string_view Name, const std::string& Value) {
+// "?" before the first query field, "&" before every later one; the value
+// percent-encoded, so that an "&" or "#" in it stays in its field.
+void AppendField(std::string& Query, std::string_view Name, std::string_view Value) {
   Query.push_back(Query.empty() ? '?' : '&');
   Query.append(Name);
   Query.push_back('=');
-  Query.append(Value);
+  AppendURLQueryEncode(Query, Value);
 }
 }  // namespace
 
@@ -58,9 +61,9 @@ std::string TPEXIPhoneEmailLabel::GetHref() const {
   if (!FSubject.empty()) AppendField(Query, "subject", FSubject);
   // A body of one empty line still counts: the composer opens on an empty line.
   if (FBody.Count() > 0) {
-    AppendField(Query, "body", std::string());
+    AppendField(Query, "body", std::string_view());
     for (const std::string& Line : FBody.Items()) {
-      Query.append(Line);
+      AppendURLQueryEncode(Query, Line);
       Query.append("%0A");
     }
   }

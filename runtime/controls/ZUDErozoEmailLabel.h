@@ -17,27 +17,27 @@ class TPEXIPhoneEmailLabel : public TPEXIPhoneLinkLabel {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // An "&" in these texts starts a new field; an empty caption shows the
-  // address as markup.
-  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
+  // Copy, blind copy, subject and body are plain text: the link carries
+  // them percent-encoded (URLQueryEncode), so pass user text as it is.
   const std::string& BCCAddress() const { return FBCCAddress; }
   void SetBCCAddress(const std::string& Value);
-  // Lines go into the link as they stand, each followed by "%0A": HTMLEncode user text.
+  // Each line percent-encoded, followed by "%0A".
   TStringList& Body() { return FBody; }
   const TStringList& Body() const { return FBody; }
   void SetBody(const TStrings& Value);
-  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& CCAddress() const { return FCCAddress; }
   void SetCCAddress(const std::string& Value);
-  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
+  // Goes into the link after "mailto:" as it stands, and an empty caption
+  // shows it as markup: for an address from users, pass it through
+  // URLQueryEncode here (an address keeps its "@") and set the caption to
+  // its HTMLEncode.
   const std::string& EmailAddress() const { return FEmailAddress; }
   void SetEmailAddress(const std::string& Value);
-  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& Subject() const { return FSubject; }
   void SetSubject(const std::string& Value);
 
   // "mailto:" + address + "?cc=..&bcc=..&subject=..&body=..", each field
-  // only when set, always in that order.
+  // only when set, always in that order, each value percent-encoded.
   std::string GetHref() const override;
 
  protected:

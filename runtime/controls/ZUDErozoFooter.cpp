@@ -9,6 +9,10 @@
 namespace tapkit {
 
 namespace {
+
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFont = &SharedFont<0x00FFFFFF, fsBold, 20>;
+
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhoneFooter::StaticClass()), true);
 
 // The caption font, declaration by declaration rather than the framework's
@@ -21,7 +25,7 @@ void AppendCaptionFont(std::string& Out, const TIWFont& Font) {
   Out.append("px;\r");
   if (!Font.FontName().empty()) {
     Out.append(" font-family: ");
-    Out.append(Font.FontName());
+    TIWFont::AppendFamily(Out, Font.FontName());
     Out.append(";\r");
   }
   if (Font.Style() & fsBold) Out.append(" font-weight: bold;\r");
@@ -68,18 +72,13 @@ TPEXIPhoneFooter::TPEXIPhoneFooter(TComponent* AOwner) : TIWControl(AOwner) {
   SetBGColor(13483184);
   SetBGColorTo(10650733);
   SetCaption("Footer");
-  FFont = std::make_unique<TIWFont>();
-  FFont->SetColor(0x00FFFFFF);
-  FFont->SetStyle(fsBold);
-  FFont->SetSize(20);
-  FScriptEvents = std::make_unique<TIPhoneFooterScriptEvents>();
   SetHeight(46);
 }
 
-TPEXIPhoneFooter::~TPEXIPhoneFooter() {
-  FFont.reset();
-  FScriptEvents.reset();
-}
+TPEXIPhoneFooter::~TPEXIPhoneFooter() = default;
+
+TIWFont& TPEXIPhoneFooter::Font() { return FFont.Edit(DefaultFont()); }
+const TIWFont& TPEXIPhoneFooter::Font() const { return FFont.Read(DefaultFont()); }
 
 const TClass& TPEXIPhoneFooter::StaticClass() {
   using T = TPEXIPhoneFooter;
@@ -115,7 +114,7 @@ void TPEXIPhoneFooter::SetCaption(const std::string& Value) {
 }
 
 void TPEXIPhoneFooter::SetFont(const TIWFont& Value) {
-  FFont->Assign(Value);
+  Font().Assign(Value);
   Invalidate();
 }
 
@@ -167,8 +166,10 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneFooter::RenderHTML(TIWCompContext& AContex
 
   std::string Out;
   Out.reserve(3072 + FCaption.size() + FLeftImageURL.size() + FRightImageURL.size());
-  AppendTwoTargetClickScript(Out, H, FScriptEvents->LeftImageClick(), LeftSnippets,
-                             FScriptEvents->RightImageClick(), RightSnippets);
+  // Read through the const getters: rendering leaves shared parts shared.
+  const TPEXIPhoneFooter& Self = *this;
+  AppendTwoTargetClickScript(Out, H, Self.ScriptEvents().LeftImageClick(), LeftSnippets,
+                             Self.ScriptEvents().RightImageClick(), RightSnippets);
 
   Out.append("<style>\r#");
   Out.append(H);
@@ -183,9 +184,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneFooter::RenderHTML(TIWCompContext& AContex
   Out.append(";\r}\r#");
   Out.append(H);
   Out.append(" div.container div.caption {\r cursor: default;\r color: ");
-  AppendColorToRGBString(Out, FFont->Color());
+  AppendColorToRGBString(Out, Self.Font().Color());
   Out.append(";\r display: block;\r");
-  AppendCaptionFont(Out, *FFont);
+  AppendCaptionFont(Out, Self.Font());
   Out.append(
       " padding: 10px;\r text-align: center;\r text-decoration: none;\r"
       " text-shadow: rgba(0,0,0,0.6) 0px -1px 0px;\r white-space: nowrap;\r overflow: hidden;\r"
@@ -228,10 +229,11 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneFooter::RenderAsync(TIWCompContext& AContex
 
 void TPEXIPhoneFooter::IWPaint() {
   TCanvas& C = Canvas();
-  C.Font().Name = FFont->FontName();
-  C.Font().Size = FFont->Size();
-  C.Font().Color = FFont->Color();
-  C.Font().Style = FFont->Style();
+  const TIWFont& F = std::as_const(*this).Font();
+  C.Font().Name = F.FontName();
+  C.Font().Size = F.Size();
+  C.Font().Color = F.Color();
+  C.Font().Style = F.Style();
   DrawGradient(C, FBGColor, FBGColorTo, 80, Rect(0, 0, Width(), Height()), false);
   C.Brush().Style = TBrushStyle::bsClear;
   C.TextOut(Width() / 2 - C.TextWidth(FCaption) / 2, Height() / 2 - C.TextHeight(FCaption) / 2, FCaption);

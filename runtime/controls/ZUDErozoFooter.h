@@ -47,8 +47,9 @@ class TPEXIPhoneFooter : public TIWControl {
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& Font() { return *FFont; }
-  const TIWFont& Font() const { return *FFont; }
+  // The font and the script events are shared until first edited.
+  TIWFont& Font();
+  const TIWFont& Font() const;
   void SetFont(const TIWFont& Value);
   // LeftImageURL and RightImageURL go into the page as they stand: HTMLEncode user text.
   const std::string& LeftImageURL() const { return FLeftImageURL; }
@@ -56,8 +57,8 @@ class TPEXIPhoneFooter : public TIWControl {
   const std::string& RightImageURL() const { return FRightImageURL; }
   void SetRightImageURL(const std::string& Value);
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneFooterScriptEvents& ScriptEvents() { return *FScriptEvents; }
-  const TIPhoneFooterScriptEvents& ScriptEvents() const { return *FScriptEvents; }
+  TIPhoneFooterScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneFooterScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
 
   TNotifyEvent OnLeftImageClick;
   TNotifyEvent OnRightImageClick;
@@ -80,10 +81,10 @@ class TPEXIPhoneFooter : public TIWControl {
   TIWColor FBGColor = 13483184;
   TIWColor FBGColorTo = 10650733;
   std::string FCaption;
-  std::unique_ptr<TIWFont> FFont;
+  TOnDemand<TIWFont> FFont;
   std::string FLeftImageURL;
   std::string FRightImageURL;
-  std::unique_ptr<TIPhoneFooterScriptEvents> FScriptEvents;
+  TOnDemand<TIPhoneFooterScriptEvents> FScriptEvents;
 };
 
 }  // namespace tapkit

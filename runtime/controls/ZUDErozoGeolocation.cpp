@@ -5,6 +5,7 @@
 #include "base/ZUdErozoMaps.h"
 #include "base/ZUdErozoRender.h"
 #include "rtl/SysUtils.h"
+#include "web/Tags.h"
 
 namespace tapkit {
 
@@ -14,22 +15,6 @@ namespace {
 constexpr std::string_view LocMarker = "|loc";
 constexpr std::string_view LatMarker = "|lat";
 constexpr std::string_view LonMarker = "|lon";
-
-// A query value: unreserved characters as they are, every other byte as %XX.
-void AppendQueryValue(std::string& Out, std::string_view Value) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  for (const char Ch : Value) {
-    const auto B = static_cast<unsigned char>(Ch);
-    if ((B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z') || (B >= '0' && B <= '9') || B == '-' || B == '_' ||
-        B == '.' || B == '~') {
-      Out.push_back(Ch);
-    } else {
-      Out.push_back('%');
-      Out.push_back(Hex[B >> 4]);
-      Out.push_back(Hex[B & 15]);
-    }
-  }
-}
 
 void AppendFindField(std::string& Out, const std::string& H) {
   Out.append("FindElem(\"");
@@ -96,20 +81,50 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneGeolocation::RenderHTML(TIWCompContext& AC
       AContext, *this, Event, [this](TStringList& EventParams) { DoOnAsyncLocationRetrieved(EventParams); });
 
   const TMapsSettings Maps = MapsSettings();
-  std::string Out;
-  Out.reserve(2048);
   // Always https: a script fetched in the clear can be altered on the way,
   // and a secure page would block it anyway.
-  Out.append("<script type=\"text/javascript\" src=\"https://");
-  Out.append(Maps.ScriptHost);
-  Out.append("/maps/api/js?sensor=false");
+  std::string MapsURL = "https://" + Maps.ScriptHost + "/maps/api/js?sensor=false";
   if (!Maps.APIKey.empty()) {
-    Out.append("&amp;key=");
-    AppendQueryValue(Out, Maps.APIKey);
+    MapsURL.append("&key=");
+    AppendURLQueryEncode(MapsURL, Maps.APIKey);
   }
-  Out.append("\"></script>\r<script>\rfunction ");
+  std::string Out;
+  Out.reserve(3072);
+  // The maps script loads with the first query, not with the page: a page
+  // that never asks sends nothing to the maps service. A load that failed
+  // is tried again by the next query.
+  Out.append("<script>\rvar ");
   Out.append(H);
-  Out.append("GetLocation()\r{\r  if (navigator.geolocation) {\r"
+  Out.append("Maps = null, ");
+  Out.append(H);
+  Out.append("MapsFailed = false;\rfunction ");
+  Out.append(H);
+  Out.append("LoadMaps(again) {\r  if (!");
+  Out.append(H);
+  Out.append("Maps || (again && ");
+  Out.append(H);
+  Out.append("MapsFailed)) {\r    ");
+  Out.append(H);
+  Out.append("MapsFailed = false;\r    ");
+  Out.append(H);
+  Out.append("Maps = new Promise(function(done, fail) {\r"
+             "      if (window.google && google.maps && google.maps.Geocoder) { done(); return; }\r"
+             "      var s = document.createElement(\"script\");\r"
+             "      s.src = \"");
+  AppendJSStringEscape(Out, MapsURL);
+  Out.append("\";\r      s.onload = function() { done(); };\r      s.onerror = function() { ");
+  Out.append(H);
+  Out.append("MapsFailed = true; fail(); };\r"
+             "      document.head.appendChild(s);\r"
+             "    });\r    ");
+  Out.append(H);
+  Out.append("Maps.catch(function() {});\r  }\r  return ");
+  Out.append(H);
+  Out.append("Maps;\r}\rfunction ");
+  Out.append(H);
+  Out.append("GetLocation()\r{\r  if (navigator.geolocation) {\r   ");
+  Out.append(H);
+  Out.append("LoadMaps(true);\r"
              "   navigator.geolocation.getCurrentPosition(address_get, address_error, {timeout:");
   Out.append(IntToStr(FTimeOut));
   Out.append("});\r  }\r}\r");
@@ -127,7 +142,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneGeolocation::RenderHTML(TIWCompContext& AC
   AppendFindField(Out, H);
   Out.append("\"|loc\" + address + \"|lat\" + lat + \"|lon\" + lon;\r    ");
   Out.append(Snippets.Async);
-  Out.append("\r  };\r"
+  Out.append("\r  };\r  ");
+  Out.append(H);
+  Out.append("LoadMaps(false).then(function() {\r"
              "  try {\r"
              "    var geocoder = new google.maps.Geocoder();\r"
              "    var coords = new google.maps.LatLng(lat, lon);\r"
@@ -143,6 +160,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneGeolocation::RenderHTML(TIWCompContext& AC
              "  } catch (e) {\r"
              "    deliver(\"Address not found: ERROR\");\r"
              "  }\r"
+             "  }, function() {\r"
+             "    deliver(\"Address not found: ERROR\");\r"
+             "  });\r"
              "}\r");
 
   Out.append("function address_error(err) {\r"

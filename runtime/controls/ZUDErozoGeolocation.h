@@ -38,7 +38,9 @@ class TPEXIPhoneGeolocation : public TIWControl {
   TIWAsyncLocationRetrievedEvent OnAsyncLocationRetrieved;
 
   // Starts a query in the page when called while an asynchronous request is
-  // answered; the page's own script may call H + "GetLocation()" too.
+  // answered; the page's own script may call H + "GetLocation()" too. The
+  // first query loads the maps script; the page alone asks nothing of the
+  // maps service.
   void RetrieveLocation();
 
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;

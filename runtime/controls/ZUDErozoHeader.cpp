@@ -10,11 +10,9 @@ namespace tapkit {
 
 namespace {
 
-void InitButtonFont(TIWFont& Font) {
-  Font.SetColor(0x00FFFFFF);
-  Font.SetSize(14);
-  Font.SetStyle(fsBold);
-}
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultButtonFont = &SharedFont<0x00FFFFFF, fsBold, 14>;
+constexpr auto DefaultHeaderFont = &SharedFont<0x00FFFFFF, fsBold, 20>;
 
 // The header's arrow sits 10 px in and 9 px down from the control's element
 // (neither the bar nor the button is positioned); the button's 17 px left
@@ -46,9 +44,10 @@ const TClass& TIPhoneHeaderScriptEvents::StaticClass() {
 // TPEXLeftButton, TPEXRightButton
 
 TIPhoneHeaderButton::TIPhoneHeaderButton(TPEXIPhoneHeader* AOwner, TPEXButtonType ButtonType)
-    : FOwner(AOwner), FButtonType(ButtonType) {
-  InitButtonFont(FFont);
-}
+    : FOwner(AOwner), FButtonType(ButtonType) {}
+
+TIWFont& TIPhoneHeaderButton::Font() { return FFont.Edit(DefaultButtonFont()); }
+const TIWFont& TIPhoneHeaderButton::Font() const { return FFont.Read(DefaultButtonFont()); }
 
 void TIPhoneHeaderButton::SetCaption(const std::string& Value) {
   FCaption = Value;
@@ -56,7 +55,7 @@ void TIPhoneHeaderButton::SetCaption(const std::string& Value) {
 }
 
 void TIPhoneHeaderButton::SetFont(const TIWFont& Value) {
-  FFont.Assign(Value);
+  Font().Assign(Value);
   FOwner->Invalidate();
 }
 
@@ -102,14 +101,9 @@ TPEXIPhoneHeader::TPEXIPhoneHeader(TComponent* AOwner) : TIWControl(AOwner) {
   SetBGColor(13483184);
   SetBGColorTo(10650733);
   SetCaption("Header");
-  FFont = std::make_unique<TIWFont>();
-  FFont->SetColor(0x00FFFFFF);
-  FFont->SetStyle(fsBold);
-  FFont->SetSize(20);
   SetHeight(46);
   FLeftButton = std::make_unique<TPEXLeftButton>(this);
   FRightButton = std::make_unique<TPEXRightButton>(this);
-  FScriptEvents = std::make_unique<TIPhoneHeaderScriptEvents>();
   // Captions to start from only for a header newly dropped in the designer;
   // one read from a form file gets the file's.
   const TComponentState Reading = csReading | csLoading;
@@ -120,11 +114,12 @@ TPEXIPhoneHeader::TPEXIPhoneHeader(TComponent* AOwner) : TIWControl(AOwner) {
 }
 
 TPEXIPhoneHeader::~TPEXIPhoneHeader() {
-  FFont.reset();
   FRightButton.reset();
   FLeftButton.reset();
-  FScriptEvents.reset();
 }
+
+TIWFont& TPEXIPhoneHeader::Font() { return FFont.Edit(DefaultHeaderFont()); }
+const TIWFont& TPEXIPhoneHeader::Font() const { return FFont.Read(DefaultHeaderFont()); }
 
 const TClass& TPEXIPhoneHeader::StaticClass() {
   using T = TPEXIPhoneHeader;
@@ -160,7 +155,7 @@ void TPEXIPhoneHeader::SetCaption(const std::string& Value) {
 }
 
 void TPEXIPhoneHeader::SetFont(const TIWFont& Value) {
-  FFont->Assign(Value);
+  Font().Assign(Value);
   Invalidate();
 }
 
@@ -183,6 +178,8 @@ void TPEXIPhoneHeader::Submit(const std::string& AValue) {
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContext) {
   const std::string& H = HTMLName();
+  // Read through the const getters: rendering leaves shared parts shared.
+  const TPEXIPhoneHeader& Self = *this;
   const TPEXLeftButton& L = *FLeftButton;
   const TPEXRightButton& R = *FRightButton;
   const bool Back = L.ButtonType() == btBack && IsPhoneBrowser(AContext);
@@ -207,8 +204,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContex
   std::string Out;
   Out.reserve(6144 + FCaption.size() + L.Caption().size() + R.Caption().size() + L.ImageURL().size() +
               R.ImageURL().size());
-  AppendTwoTargetClickScript(Out, H, FScriptEvents->LeftButtonClick(), LeftSnippets,
-                             FScriptEvents->RightButtonClick(), RightSnippets);
+  AppendTwoTargetClickScript(Out, H, Self.ScriptEvents().LeftButtonClick(), LeftSnippets,
+                             Self.ScriptEvents().RightButtonClick(), RightSnippets);
 
   Out.append("<style>\r#");
   Out.append(H);
@@ -221,7 +218,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneHeader::RenderHTML(TIWCompContext& AContex
   Out.append(";\r}\r#");
   Out.append(H);
   Out.append(" div.container div.caption {\r border-bottom: 1px solid #666;\r display: block;\r");
-  AppendFontText(Out, *FFont, Browser);
+  AppendFontText(Out, Self.Font(), Browser);
   Out.append(
       " padding: 10px;\r text-align: center;\r text-decoration: none;\r"
       " text-shadow: rgba(0,0,0,0.6) 0px -1px 0px;\r white-space: nowrap;\r overflow: hidden;\r"
@@ -323,10 +320,11 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneHeader::RenderAsync(TIWCompContext& AContex
 
 void TPEXIPhoneHeader::IWPaint() {
   TCanvas& C = Canvas();
-  C.Font().Name = FFont->FontName();
-  C.Font().Size = FFont->Size();
-  C.Font().Color = FFont->Color();
-  C.Font().Style = FFont->Style();
+  const TIWFont& F = std::as_const(*this).Font();
+  C.Font().Name = F.FontName();
+  C.Font().Size = F.Size();
+  C.Font().Color = F.Color();
+  C.Font().Style = F.Style();
   const TRect Bar = Rect(0, 0, Width(), Height());
   DrawGradient(C, FBGColor, FBGColorTo, 80, Bar, false);
   C.Brush().Style = TBrushStyle::bsClear;
@@ -334,7 +332,7 @@ void TPEXIPhoneHeader::IWPaint() {
 
   // The buttons are placeholders: half-size captions in outline boxes, in
   // the header font's face.
-  const TIWFont& LF = FLeftButton->Font();
+  const TIWFont& LF = std::as_const(*FLeftButton).Font();
   C.Font().Size = LF.Size() / 2;
   C.Font().Color = LF.Color();
   C.Font().Style = LF.Style();
@@ -344,7 +342,7 @@ void TPEXIPhoneHeader::IWPaint() {
     C.Rectangle(5, 5, 50, Height() - 10);
     C.TextOut(10, 15, FLeftButton->Caption());
   }
-  const TIWFont& RF = FRightButton->Font();
+  const TIWFont& RF = std::as_const(*FRightButton).Font();
   C.Font().Size = RF.Size() / 2;
   C.Font().Color = RF.Color();
   C.Font().Style = RF.Style();

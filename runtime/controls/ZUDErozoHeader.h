@@ -41,31 +41,32 @@ class TIPhoneHeaderButton : public TPersistent {
  public:
   TIPhoneHeaderButton(TPEXIPhoneHeader* AOwner, TPEXButtonType ButtonType);
 
-  TIPhoneButtonAppearance& Appearance() { return FAppearance; }
-  const TIPhoneButtonAppearance& Appearance() const { return FAppearance; }
+  // Appearance and font are shared with other buttons until first edited.
+  TIPhoneButtonAppearance& Appearance() { return FAppearance.Edit(); }
+  const TIPhoneButtonAppearance& Appearance() const { return FAppearance.Read(); }
   TPEXButtonType ButtonType() const { return FButtonType; }
   void SetButtonType(TPEXButtonType Value) { FButtonType = Value; }
   // Goes into the page as it stands (markup included): HTMLEncode user text.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& Font() { return FFont; }
-  const TIWFont& Font() const { return FFont; }
+  TIWFont& Font();
+  const TIWFont& Font() const;
   void SetFont(const TIWFont& Value);
   // Goes into the page as it stands: HTMLEncode a URL that carries user text.
-  const std::string& ImageURL() const { return FImageURL; }
-  void SetImageURL(const std::string& Value) { FImageURL = Value; }
+  const std::string& ImageURL() const { return FImageURL.Get(); }
+  void SetImageURL(const std::string& Value) { FImageURL.Set(Value); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
 
  private:
   TPEXIPhoneHeader* FOwner;
-  TIPhoneButtonAppearance FAppearance;
+  TOnDemand<TIPhoneButtonAppearance> FAppearance;
   TPEXButtonType FButtonType;
-  std::string FCaption;
-  TIWFont FFont;
-  std::string FImageURL;
   bool FVisible = true;
+  std::string FCaption;
+  TOnDemand<TIWFont> FFont;
+  TRareString FImageURL;
 };
 
 // The left button of the header: a back button with an arrow by default.
@@ -104,8 +105,9 @@ class TPEXIPhoneHeader : public TIWControl {
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& Font() { return *FFont; }
-  const TIWFont& Font() const { return *FFont; }
+  // The font and the script events are shared until first edited.
+  TIWFont& Font();
+  const TIWFont& Font() const;
   void SetFont(const TIWFont& Value);
   TPEXRightButton& RightButton() { return *FRightButton; }
   const TPEXRightButton& RightButton() const { return *FRightButton; }
@@ -115,8 +117,8 @@ class TPEXIPhoneHeader : public TIWControl {
   const TPEXLeftButton& LeftButton() const { return *FLeftButton; }
   void SetLeftButton(const TPEXLeftButton& Value) { FLeftButton->Assign(Value); }
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneHeaderScriptEvents& ScriptEvents() { return *FScriptEvents; }
-  const TIPhoneHeaderScriptEvents& ScriptEvents() const { return *FScriptEvents; }
+  TIPhoneHeaderScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneHeaderScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
 
   TNotifyEvent OnLeftButtonClick;
   TNotifyEvent OnRightButtonClick;
@@ -139,10 +141,10 @@ class TPEXIPhoneHeader : public TIWControl {
   TIWColor FBGColor = 13483184;
   TIWColor FBGColorTo = 10650733;
   std::string FCaption;
-  std::unique_ptr<TIWFont> FFont;
+  TOnDemand<TIWFont> FFont;
   std::unique_ptr<TPEXRightButton> FRightButton;
   std::unique_ptr<TPEXLeftButton> FLeftButton;
-  std::unique_ptr<TIPhoneHeaderScriptEvents> FScriptEvents;
+  TOnDemand<TIPhoneHeaderScriptEvents> FScriptEvents;
 };
 
 }  // namespace tapkit

@@ -1,5 +1,6 @@
 #include "controls/ZUDErozoList.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/ZUdErozoRender.h"
@@ -243,6 +244,7 @@ void TPEXIPhoneList::SetInitialItemCount(int Value) {
   if (Value < 0) return;
   FInitialItemCount = Value;
   FCurrentItemCount = Value;
+  FNextItemIndex = Value;
   Invalidate();
 }
 
@@ -574,7 +576,7 @@ void TPEXIPhoneList::AppendStyle(std::string& Out, const TIWCompContext& AContex
 
   Out.append("#");
   Out.append(H);
-  Out.append(" .chevron {\r float: right;\r font-family:\"Verdana\";\r font-size:17pt;\r");
+  Out.append(" .chevron {\r float: right;\r font-family:\"Verdana\", sans-serif;\r font-size:17pt;\r");
   AppendColorLine(Out, " color: ", A.DetailFontColor());
   AppendMargins(Out, A.DetailMargins());
   Out.append("}\r</style>\r");
@@ -586,6 +588,7 @@ void TPEXIPhoneList::AppendRows(std::string& Out) {
   const bool InParts = FInitialItemCount > 0 && FInitialItemCount < Count;
   const int N = InParts ? FInitialItemCount : Count;
   FCurrentItemCount = N;
+  FNextItemIndex = N;
 
   const auto AppendExtraItemsRow = [&] {
     Out.append("</ul>\r<ul><li id=\"");
@@ -760,8 +763,10 @@ void TPEXIPhoneList::AsyncItemUpdate(int ItemIndex) {
 }
 
 void TPEXIPhoneList::AsyncItemAdd() {
-  if (FCurrentItemCount >= FItems->Count()) return;
-  const int C = FCurrentItemCount;
+  if (FNextItemIndex >= FItems->Count()) return;
+  // A row's id is its item's index, so that a tap reports the item; after
+  // a removal the shown count no longer says which items the page holds.
+  const int C = FNextItemIndex;
   const std::string& H = HTMLName();
   std::string Row;
   Row.reserve(256);
@@ -787,18 +792,17 @@ void TPEXIPhoneList::AsyncItemAdd() {
       "]]>");
   QueueCallBackStatement(S);
   ++FCurrentItemCount;
+  ++FNextItemIndex;
   ToggleLoadExtraItems();
 }
 
 void TPEXIPhoneList::AsyncItemsAdd() {
-  if (FCurrentItemCount >= FItems->Count()) return;
-  for (int Left = FItems->Count() - FCurrentItemCount; Left > 0; --Left) AsyncItemAdd();
+  if (FNextItemIndex >= FItems->Count()) return;
+  for (int Left = FItems->Count() - FNextItemIndex; Left > 0; --Left) AsyncItemAdd();
 }
 
 void TPEXIPhoneList::AsyncItemRemove(int ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= FItems->Count() || FItems->Items(ItemIndex)->Section()) return;
-  // The page never shows fewer than no rows; below 0 the next AsyncItemAdd
-  // would ask for an item before the first.
   if (FCurrentItemCount > 0) --FCurrentItemCount;
   std::string S;
   S.reserve(192);
@@ -810,20 +814,40 @@ void TPEXIPhoneList::AsyncItemRemove(int ItemIndex) {
 }
 
 void TPEXIPhoneList::AsyncClear() {
-  FCurrentItemCount = 0;
   const std::string& H = HTMLName();
-  const int Count = FItems->Count();
+  // Rows shown before items left Items still carry their old ids.
+  const int Count = std::max(FItems->Count(), FNextItemIndex);
+  FCurrentItemCount = 0;
+  FNextItemIndex = 0;
   std::string S;
-  S.reserve(16 + static_cast<size_t>(Count) * (110 + H.size()));
+  S.reserve(600 + static_cast<size_t>(Count) * (110 + H.size()));
   S.append("<![CDATA[");
   for (int I = 0; I < Count; ++I) AppendRemoveRow(S, H, I);
+  // What held the rows goes too: the lists the sections opened and the
+  // line breaks between them, up to the last list (the extra-items row's,
+  // or the empty list's second placeholder). The first list stays, so that
+  // rows added afterwards start at the top.
+  S.append(" var sc = document.getElementById(\"");
+  S.append(H);
+  S.append(
+      "scroller\");\r"
+      " if (sc) {\r"
+      "   var lists = [];\r"
+      "   for (var n = sc.firstChild; n; n = n.nextSibling)\r"
+      "     if (n.tagName == \"UL\") lists.push(n);\r"
+      "   if (lists.length > 1) {\r"
+      "     while (sc.firstChild != lists[0]) sc.removeChild(sc.firstChild);\r"
+      "     while (lists[0].nextSibling != lists[lists.length - 1]) sc.removeChild(lists[0].nextSibling);\r"
+      "   }\r"
+      " }\r");
   S.append("]]>");
   QueueCallBackStatement(S);
   FItems->Clear();
 }
 
 void TPEXIPhoneList::AsyncRefresh() {
-  for (int I = 0; I < FCurrentItemCount; ++I) AsyncItemUpdate(I);
+  // Rows removed in between find no element.
+  for (int I = 0; I < FNextItemIndex; ++I) AsyncItemUpdate(I);
   ToggleLoadExtraItems();
 }
 
@@ -833,8 +857,8 @@ void TPEXIPhoneList::ToggleLoadExtraItems() {
   S.append("<![CDATA[ var exel = document.getElementById(\"");
   S.append(HTMLName());
   S.append("EX\");\r if (exel) {\r");
-  S.append(FInitialItemCount > 0 && FCurrentItemCount < FItems->Count() ? "exel.style.display = \"\""
-                                                                        : "exel.style.display = \"none\"");
+  S.append(FInitialItemCount > 0 && FNextItemIndex < FItems->Count() ? "exel.style.display = \"\""
+                                                                     : "exel.style.display = \"none\"");
   S.append(" }\r]]>");
   QueueCallBackStatement(S);
 }
@@ -866,11 +890,19 @@ void TPEXIPhoneList::SetValue(const std::string& AValue) {
   if (AValue.empty()) return;
   const std::string Rest = RemoveAll(AValue, HTMLName());
   if (Rest == "EX") return;
-  SetSelectedIndex(StrToInt(Rest));
+  const int Index = StrToInt(Rest);
+  // The page posts the id of a row it shows, and every row is an item; a
+  // section header takes no tap there.
+  if (Index < 0 || Index >= FItems->Count() || FItems->Items(Index)->Section())
+    throw EIWValueRefused("no row " + Rest);
+  SetSelectedIndex(Index);
 }
+
+bool TPEXIPhoneList::SelectedRow() const { return FSelectedIndex >= 0 && FSelectedIndex < FItems->Count(); }
 
 void TPEXIPhoneList::Submit(const std::string& AValue) {
   TIWControl::Submit(AValue);
+  if (!SelectedRow()) return;
   if (AValue == "item") {
     if (OnItemClick) OnItemClick(this, FSelectedIndex);
   } else if (AValue == "image") {
@@ -879,6 +911,8 @@ void TPEXIPhoneList::Submit(const std::string& AValue) {
 }
 
 void TPEXIPhoneList::DoOnAsyncItemClick(TStringList& EventParams) {
+  // A request that posted no row (or items gone since) has no row to report.
+  if (!SelectedRow()) return;
   // A double tap reaches the server twice; the handler hears it once.
   const TDateTime Moment = Now();
   if (MilliSecondsBetween(Moment, FAsyncClickTriggered) < 400) return;
@@ -887,7 +921,7 @@ void TPEXIPhoneList::DoOnAsyncItemClick(TStringList& EventParams) {
 }
 
 void TPEXIPhoneList::DoOnAsyncImageClick(TStringList& EventParams) {
-  if (OnAsyncImageClick) OnAsyncImageClick(this, EventParams, FSelectedIndex);
+  if (OnAsyncImageClick && SelectedRow()) OnAsyncImageClick(this, EventParams, FSelectedIndex);
 }
 
 void TPEXIPhoneList::DoOnAsyncLoadExtraItems(TStringList& EventParams) {

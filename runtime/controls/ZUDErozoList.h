@@ -116,6 +116,9 @@ class TIPhoneListItems : public TControlItems<TIPhoneListItem> {
   TPEXIPhoneList* FList;
 };
 
+// A new list aligns itself to the client area (Align alClient): it fills
+// its parent between the header, footer and menu bars and sizes itself to
+// the window; give it Align alNone and bounds to place it like any control.
 class TPEXIPhoneList : public TIWControl {
  public:
   explicit TPEXIPhoneList(TComponent* AOwner);
@@ -169,7 +172,9 @@ class TPEXIPhoneList : public TIWControl {
   // "item" fires OnItemClick, "image" OnImageClick, with SelectedIndex.
   void Submit(const std::string& AValue) override;
   // The tapped row's id (HTMLName + index) selects that index; HTMLName +
-  // "EX" and "" change nothing; anything else is refused (EConvertError).
+  // "EX" and "" change nothing; an index that is no item, or a section
+  // header's, is refused (EIWValueRefused), anything else is unreadable
+  // (EConvertError).
   void SetValue(const std::string& AValue) override;
   void IWPaint() override;
 
@@ -180,14 +185,16 @@ class TPEXIPhoneList : public TIWControl {
   int BarHeight() const;
 
   // Changes of the shown list, queued on the current asynchronous response.
-  // Shows the next item of Items that the page does not show yet.
+  // Shows the next item of Items that the page has not shown yet. A row's
+  // id carries its item's index, so ids stay unique while the page lives:
+  // an item once removed from the page is not shown again.
   void AsyncItemAdd();
   // Shows every item that the page does not show yet.
   void AsyncItemsAdd();
   void AsyncItemUpdate(int ItemIndex);
   // Takes the row out of the page; Items keep it. Section headers stay.
   void AsyncItemRemove(int ItemIndex);
-  // Empties the page's list and Items.
+  // Empties the page's list and Items; rows added afterwards start at the top.
   void AsyncClear();
   void AsyncRefresh();
   // Shows the extra-items row exactly while rows remain to be loaded.
@@ -195,7 +202,8 @@ class TPEXIPhoneList : public TIWControl {
   void ScrollToTop();
 
   // Registered as HTMLName + ".DoOnAsyncItemClick" and the like. A second
-  // row click within 400 ms of the last accepted one is dropped.
+  // row click within 400 ms of the last accepted one is dropped; so is a
+  // click while SelectedIndex names no item.
   void DoOnAsyncItemClick(TStringList& EventParams);
   void DoOnAsyncImageClick(TStringList& EventParams);
   void DoOnAsyncLoadExtraItems(TStringList& EventParams);
@@ -216,6 +224,7 @@ class TPEXIPhoneList : public TIWControl {
     bool Detail;
   };
   TRowTexts HookedTexts(int ItemIndex, bool Quoted);
+  bool SelectedRow() const;
 
   void AppendScript(std::string& Out, const std::string& RowAsync,
                     const std::string& RowServer, const std::string& ImageAsync, const std::string& ImageServer,
@@ -239,6 +248,9 @@ class TPEXIPhoneList : public TIWControl {
 
   TDateTime FAsyncClickTriggered = 0;
   int FCurrentItemCount = 0;
+  // The item the next AsyncItemAdd shows: every item before it has been in
+  // the page since the last full rendering (or AsyncClear).
+  int FNextItemIndex = 0;
   bool FScrollEnabled = true;
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/ZUdErozoMaps.h"
 #include "rtl/SysUtils.h"
+#include "web/Tags.h"
 
 namespace tapkit {
 
@@ -62,9 +63,11 @@ std::string TPEXIPhoneLocationLabel::CoordinateText(double Value) {
 }
 
 std::string TPEXIPhoneLocationLabel::GetParameter() const {
+  // Address texts are percent-encoded, so that an "&" or "#" in a place
+  // stays in its query field; coordinates are written as they are.
   std::string Start;
   if (!FLocation.empty())
-    Start = FLocation;
+    Start = URLQueryEncode(FLocation);
   else if (Present(FLatitude, FLongitude))
     AppendPair(Start, FLatitude, FLongitude);
   // Without a start there is nothing to show, not even the destination.
@@ -73,7 +76,7 @@ std::string TPEXIPhoneLocationLabel::GetParameter() const {
   bool Route = true;
   if (!FDestination.empty()) {
     Start.append("&daddr=");
-    Start.append(FDestination);
+    AppendURLQueryEncode(Start, FDestination);
   } else if (Present(FDestinationLatitude, FDestinationLongitude)) {
     Start.append("&daddr=");
     AppendPair(Start, FDestinationLatitude, FDestinationLongitude);

@@ -17,12 +17,12 @@ class TPEXIPhoneLocationLabel : public TPEXIPhoneLinkLabel {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Each address wins over its pair of coordinates; an empty caption shows
-  // Location as markup.
-  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
+  // Each address wins over its pair of coordinates. Plain text: the link
+  // carries it percent-encoded (URLQueryEncode), so pass user text as it
+  // is; an empty caption shows Location as markup, so give a place from
+  // users a caption of its own (HTMLEncode).
   const std::string& Destination() const { return FDestination; }
   void SetDestination(const std::string& Value);
-  // Goes into the link as it stands, not percent-encoded: HTMLEncode user text.
   const std::string& Location() const { return FLocation; }
   void SetLocation(const std::string& Value);
   // Decimal degrees, north and east positive. A pair counts as absent
@@ -38,7 +38,7 @@ class TPEXIPhoneLocationLabel : public TPEXIPhoneLinkLabel {
 
   // The maps address: the base address (a setting, see ZUdErozoMaps.h),
   // then "?q=" and the place, or "?saddr=" start "&daddr=" destination for
-  // a route; empty without a start.
+  // a route, addresses percent-encoded; empty without a start.
   std::string GetParameter() const;
   std::string GetHref() const override { return GetParameter(); }
 

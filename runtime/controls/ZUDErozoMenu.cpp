@@ -10,11 +10,9 @@ namespace tapkit {
 
 namespace {
 
-void InitFont(TIWFont& Font, TIWColor Color) {
-  Font.SetColor(Color);
-  Font.SetStyle(fsBold);
-  Font.SetSize(12);
-}
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFont = &SharedFont<0x999999, fsBold, 12>;
+constexpr auto DefaultSelectedFont = &SharedFont<0xFCFCFC, fsBold, 12>;
 
 const std::string& ShownSelectedImage(const TIPhoneMenuItem& Item) {
   return Item.SelectedImage().empty() ? Item.Image() : Item.SelectedImage();
@@ -121,27 +119,20 @@ TPEXIPhoneMenu::TPEXIPhoneMenu(TComponent* AOwner) : TIWControl(AOwner) {
   FDesignTime = IsDesigning() && !(Owner() && (Owner()->ComponentState() & Reading));
   FBGColor = 0x494949;
   FBGColorTo = 0x000000;
-  FFont = std::make_unique<TIWFont>();
-  InitFont(*FFont, 0x999999);
-  FIndicator = std::make_unique<TIPhoneIndicator>();
   FItems = std::make_unique<TIPhoneMenuItems>(this);
-  FScriptEvents = std::make_unique<TIPhoneMenuScriptEvents>();
   FSelectedBGColor = 0x828282;
   FSelectedBGColorTo = 0x252525;
-  FSelectedFont = std::make_unique<TIWFont>();
-  InitFont(*FSelectedFont, 0xFCFCFC);
   FSelectedIndex = -1;
   SetAlign(alBottom);
   SetHeight(48);
 }
 
-TPEXIPhoneMenu::~TPEXIPhoneMenu() {
-  FFont.reset();
-  FSelectedFont.reset();
-  FIndicator.reset();
-  FItems.reset();
-  FScriptEvents.reset();
-}
+TPEXIPhoneMenu::~TPEXIPhoneMenu() { FItems.reset(); }
+
+TIWFont& TPEXIPhoneMenu::Font() { return FFont.Edit(DefaultFont()); }
+const TIWFont& TPEXIPhoneMenu::Font() const { return FFont.Read(DefaultFont()); }
+TIWFont& TPEXIPhoneMenu::SelectedFont() { return FSelectedFont.Edit(DefaultSelectedFont()); }
+const TIWFont& TPEXIPhoneMenu::SelectedFont() const { return FSelectedFont.Read(DefaultSelectedFont()); }
 
 const TClass& TPEXIPhoneMenu::StaticClass() {
   using T = TPEXIPhoneMenu;
@@ -165,31 +156,39 @@ const TClass& TPEXIPhoneMenu::StaticClass() {
 }
 
 void TPEXIPhoneMenu::SetFont(const TIWFont& Value) {
-  FFont->Assign(Value);
+  Font().Assign(Value);
   Invalidate();
 }
 
 void TPEXIPhoneMenu::SetSelectedFont(const TIWFont& Value) {
-  FSelectedFont->Assign(Value);
+  SelectedFont().Assign(Value);
   Invalidate();
 }
 
+bool TPEXIPhoneMenu::IsButton(int Index) const { return Index >= 0 && Index < FItems->Count(); }
+
 void TPEXIPhoneMenu::DoOnAsyncItemClick(TStringList& EventParams) {
-  if (OnAsyncItemClick) OnAsyncItemClick(this, EventParams, FSelectedIndex);
+  // A request that posted no button (or one gone since) reports no tap.
+  if (OnAsyncItemClick && IsButton(FSelectedIndex)) OnAsyncItemClick(this, EventParams, FSelectedIndex);
 }
 
 void TPEXIPhoneMenu::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
-  int Index;
-  if (!AValue.empty() && TryStrToInt(AValue, Index)) FSelectedIndex = Index;
+  if (AValue.empty()) return;
+  // The page posts the index of a button it shows; a text that is no
+  // number at all is unreadable (EConvertError), as the list's is.
+  const int Index = StrToInt(AValue);
+  if (!IsButton(Index)) throw EIWValueRefused("no button " + AValue);
+  FSelectedIndex = Index;
 }
 
 void TPEXIPhoneMenu::Submit(const std::string& AValue) {
   TIWControl::Submit(AValue);
   // The tap's index has reached SelectedIndex through SetValue; a submit
-  // value that is no index is no tap.
+  // value that is no button's index is no tap.
   int Index;
-  if (!AValue.empty() && TryStrToInt(AValue, Index) && OnItemClick) OnItemClick(this, FSelectedIndex);
+  if (!AValue.empty() && TryStrToInt(AValue, Index) && IsButton(Index) && IsButton(FSelectedIndex) && OnItemClick)
+    OnItemClick(this, FSelectedIndex);
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext) {
@@ -197,6 +196,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   const int N = FItems->Count();
   const std::string Count = IntToStr(N);
   const TBrowser* Browser = ContextBrowser(AContext);
+  // Read through the const getters: rendering leaves shared parts shared.
+  const TPEXIPhoneMenu& Self = *this;
 
   AContext.AddToInitProc(H + "Init();");
 
@@ -263,7 +264,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Out.append("SelImage[index];\rFindElem(\"");
   Out.append(H);
   Out.append("_INPUT\").value = index;\r");
-  Out.append(FScriptEvents->ItemClick().Text());
+  Out.append(Self.ScriptEvents().ItemClick().Text());
   if (!Snippets.Async.empty()) {
     Out.append(Snippets.Async);
     Out.push_back('\r');
@@ -325,7 +326,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Out.append(
       " cursor: default;\r height: 100%;\r width: 100%;\r -webkit-tap-highlight-color: rgba(0,0,0,0);\r"
       " display:block;\r text-align:center;\r");
-  AppendFontText(Out, *FFont, Browser);
+  AppendFontText(Out, Self.Font(), Browser);
   Out.append("}\r");
 
   Out.append("#");
@@ -335,7 +336,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Out.append(" padding-top:5px;padding-bottom:0px;\r}\r");
 
   RuleHead(" div.menuButtonSel {");
-  AppendFontText(Out, *FSelectedFont, Browser);
+  AppendFontText(Out, Self.SelectedFont(), Browser);
   Out.append(" background-color: ");
   AppendColorToRGBString(Out, FSelectedBGColor);
   Out.append(";\r background: ");
@@ -353,12 +354,13 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneMenu::RenderHTML(TIWCompContext& AContext)
   Out.append(".");
   Out.append(H);
   Out.append("indicator {\r");
-  AppendFontText(Out, *FFont, Browser);
+  AppendFontText(Out, Self.Font(), Browser);
   Out.append("  font-weight:bold;color:#fff;\r\tborder:2px solid ");
-  AppendColorToRGBString(Out, FIndicator->BorderColor());
+  AppendColorToRGBString(Out, Self.Indicator().BorderColor());
   Out.append(";\r  -webkit-border-radius: 10px;\r\tbackground: ");
-  AppendBarGradient(Out, FIndicator->BGColor(), FIndicator->BGColorTo());
-  Out.append(";\r\tpadding:1px 5px 1px;\r\tposition:absolute;\r}\r</style>\r");
+  AppendBarGradient(Out, Self.Indicator().BGColor(), Self.Indicator().BGColorTo());
+  // The badge lies over its button's image: a tap on it is a tap on the button.
+  Out.append(";\r\tpadding:1px 5px 1px;\r\tposition:absolute;\r\tpointer-events:none;\r}\r</style>\r");
 
   // Markup: one cell per item with its badge and its button.
   Out.append("<div class=\"container\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>\r");
@@ -426,6 +428,12 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneMenu::RenderAsync(TIWCompContext& AContext)
       AppendJSStringEscape(S, Selected ? ShownSelectedImage(Item) : Item.Image());
       S.append("\";\r}\r");
     }
+    // The update lists the menu as changed: its field posts the selection
+    // shown now, not the last tapped one, which would take the server back.
+    AppendElementGuard(S, "vel", true, H, "_INPUT");
+    S.append("  vel.value = \"");
+    if (IsButton(FSelectedIndex)) S.append(IntToStr(FSelectedIndex));
+    S.append("\";\r}\r");
     // A badge shown or changed here has a new width: place the badges again.
     S.append(H);
     S.append("Init();\r");
@@ -435,10 +443,11 @@ std::unique_ptr<TIWXMLTag> TPEXIPhoneMenu::RenderAsync(TIWCompContext& AContext)
 
 void TPEXIPhoneMenu::IWPaint() {
   TCanvas& C = Canvas();
-  C.Font().Name = FFont->FontName();
-  C.Font().Size = FFont->Size();
-  C.Font().Color = FFont->Color();
-  C.Font().Style = FFont->Style();
+  const TIWFont& F = std::as_const(*this).Font();
+  C.Font().Name = F.FontName();
+  C.Font().Size = F.Size();
+  C.Font().Color = F.Color();
+  C.Font().Style = F.Style();
   DrawGradient(C, FBGColor, FBGColorTo, 80, Rect(0, 0, Width(), Height()), false);
   C.Brush().Style = TBrushStyle::bsClear;
 

@@ -104,23 +104,25 @@ class TPEXIPhoneMenu : public TIWControl {
   TIWColor BGColorTo() const { return FBGColorTo; }
   void SetBGColorTo(TIWColor Value) { Change(FBGColorTo, Value); }
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& Font() { return *FFont; }
-  const TIWFont& Font() const { return *FFont; }
+  // The fonts, the badge colors and the script events are shared until first
+  // edited: the non-const getters give the menu its own.
+  TIWFont& Font();
+  const TIWFont& Font() const;
   void SetFont(const TIWFont& Value);
-  TIPhoneIndicator& Indicator() { return *FIndicator; }
-  const TIPhoneIndicator& Indicator() const { return *FIndicator; }
+  TIPhoneIndicator& Indicator() { return FIndicator.Edit(); }
+  const TIPhoneIndicator& Indicator() const { return FIndicator.Read(); }
   TIPhoneMenuItems& Items() { return *FItems; }
   const TIPhoneMenuItems& Items() const { return *FItems; }
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneMenuScriptEvents& ScriptEvents() { return *FScriptEvents; }
-  const TIPhoneMenuScriptEvents& ScriptEvents() const { return *FScriptEvents; }
+  TIPhoneMenuScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneMenuScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
   TIWColor SelectedBGColor() const { return FSelectedBGColor; }
   void SetSelectedBGColor(TIWColor Value) { FSelectedBGColor = Value; }
   TIWColor SelectedBGColorTo() const { return FSelectedBGColorTo; }
   void SetSelectedBGColorTo(TIWColor Value) { FSelectedBGColorTo = Value; }
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& SelectedFont() { return *FSelectedFont; }
-  const TIWFont& SelectedFont() const { return *FSelectedFont; }
+  TIWFont& SelectedFont();
+  const TIWFont& SelectedFont() const;
   void SetSelectedFont(const TIWFont& Value);
   // -1 is none. No range check: the page marks no button for an index it lacks.
   int SelectedIndex() const { return FSelectedIndex; }
@@ -138,22 +140,25 @@ class TPEXIPhoneMenu : public TIWControl {
   // Badges, selection and images, in place.
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   void Submit(const std::string& AValue) override;
-  // The posted index becomes SelectedIndex; a text that is no integer is ignored.
+  // The posted index becomes SelectedIndex; a text that is no button's
+  // index is refused (EIWValueRefused): no event of the request runs.
   void SetValue(const std::string& AValue) override;
 
   // Registered as HTMLName + ".DoOnAsyncItemClick".
   void DoOnAsyncItemClick(TStringList& EventParams);
 
  private:
+  bool IsButton(int Index) const;
+
   TIWColor FBGColor;
   TIWColor FBGColorTo;
-  std::unique_ptr<TIWFont> FFont;
-  std::unique_ptr<TIPhoneIndicator> FIndicator;
+  TOnDemand<TIWFont> FFont;
+  TOnDemand<TIPhoneIndicator> FIndicator;
   std::unique_ptr<TIPhoneMenuItems> FItems;
-  std::unique_ptr<TIPhoneMenuScriptEvents> FScriptEvents;
+  TOnDemand<TIPhoneMenuScriptEvents> FScriptEvents;
   TIWColor FSelectedBGColor;
   TIWColor FSelectedBGColorTo;
-  std::unique_ptr<TIWFont> FSelectedFont;
+  TOnDemand<TIWFont> FSelectedFont;
   int FSelectedIndex = -1;
   bool FDesignTime = false;
 };

@@ -32,26 +32,41 @@ const TClass& TIPhoneOnOffButtonScriptEvents::StaticClass() {
 // TPEXIPhoneOnOffButton
 
 namespace {
-void InitFont(TIWFont& Font, TIWColor Color) {
-  Font.SetColor(Color);
-  Font.SetStyle(fsBold);
-  Font.SetSize(16);
-}
+
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultDisabledFont = &SharedFont<11711154, fsBold, 16>;
+constexpr auto DefaultOffFont = &SharedFont<6710886, fsBold, 16>;
+constexpr auto DefaultOnFont = &SharedFont<0x00FFFFFF, fsBold, 16>;
 
 // The standard colors, written into the appearance itself so that they stay
 // there; btSystem makes the "on" side orange. The disabled colors are kept.
-void ForceColors(TIPhoneOnOffButtonAppearance& A, bool System) {
-  A.SetOffBGColor(11908533);
-  A.SetOffBGColorTo(16777215);
-  A.SetOffBorderColor(10592673);
-  A.SetOffBorderTopColor(8224125);
-  A.SetOnBGColor(System ? 24551 : 11688489);
-  A.SetOnBGColorTo(System ? 1219839 : 16559478);
-  A.SetOnBorderColor(System ? 29144 : 8992777);
-  A.SetThumbBGColor(13553358);
-  A.SetThumbBGColorTo(16514043);
-  A.SetThumbBorderColor(9539985);
-  A.SetThumbBorderTopColor(15724527);
+// Only colors that differ are written, so that a switch whose appearance is
+// the shared default keeps sharing it.
+struct TForcedColor {
+  TIWColor (TIPhoneOnOffButtonAppearance::*Get)() const;
+  void (TIPhoneOnOffButtonAppearance::*Set)(TIWColor);
+  TIWColor Value, SystemValue;
+};
+
+void ForceColors(TOnDemand<TIPhoneOnOffButtonAppearance>& A, bool System) {
+  using T = TIPhoneOnOffButtonAppearance;
+  static constexpr TForcedColor Forced[] = {
+      {&T::OffBGColor, &T::SetOffBGColor, 11908533, 11908533},
+      {&T::OffBGColorTo, &T::SetOffBGColorTo, 16777215, 16777215},
+      {&T::OffBorderColor, &T::SetOffBorderColor, 10592673, 10592673},
+      {&T::OffBorderTopColor, &T::SetOffBorderTopColor, 8224125, 8224125},
+      {&T::OnBGColor, &T::SetOnBGColor, 11688489, 24551},
+      {&T::OnBGColorTo, &T::SetOnBGColorTo, 16559478, 1219839},
+      {&T::OnBorderColor, &T::SetOnBorderColor, 8992777, 29144},
+      {&T::ThumbBGColor, &T::SetThumbBGColor, 13553358, 13553358},
+      {&T::ThumbBGColorTo, &T::SetThumbBGColorTo, 16514043, 16514043},
+      {&T::ThumbBorderColor, &T::SetThumbBorderColor, 9539985, 9539985},
+      {&T::ThumbBorderTopColor, &T::SetThumbBorderTopColor, 15724527, 15724527},
+  };
+  for (const TForcedColor& C : Forced) {
+    const TIWColor Value = System ? C.SystemValue : C.Value;
+    if ((A.Read().*C.Get)() != Value) (A.Edit().*C.Set)(Value);
+  }
 }
 
 void AppendRuleHead(std::string& Out, const std::string& H, std::string_view Selector) {
@@ -77,14 +92,18 @@ TPEXIPhoneOnOffButton::TPEXIPhoneOnOffButton(TComponent* AOwner) : TIWControl(AO
   FButtonType = btDefault;
   SetOffCaption("OFF");
   SetOnCaption("ON");
-  InitFont(FDisabledFont, 11711154);
-  InitFont(FOffFont, 6710886);
-  InitFont(FOnFont, 0x00FFFFFF);
   SetHeight(30);
   SetWidth(70);
 }
 
 TPEXIPhoneOnOffButton::~TPEXIPhoneOnOffButton() = default;
+
+TIWFont& TPEXIPhoneOnOffButton::DisabledFont() { return FDisabledFont.Edit(DefaultDisabledFont()); }
+const TIWFont& TPEXIPhoneOnOffButton::DisabledFont() const { return FDisabledFont.Read(DefaultDisabledFont()); }
+TIWFont& TPEXIPhoneOnOffButton::OffFont() { return FOffFont.Edit(DefaultOffFont()); }
+const TIWFont& TPEXIPhoneOnOffButton::OffFont() const { return FOffFont.Read(DefaultOffFont()); }
+TIWFont& TPEXIPhoneOnOffButton::OnFont() { return FOnFont.Edit(DefaultOnFont()); }
+const TIWFont& TPEXIPhoneOnOffButton::OnFont() const { return FOnFont.Read(DefaultOnFont()); }
 
 const TClass& TPEXIPhoneOnOffButton::StaticClass() {
   using T = TPEXIPhoneOnOffButton;
@@ -122,17 +141,17 @@ void TPEXIPhoneOnOffButton::SetOnCaption(const std::string& Value) {
 }
 
 void TPEXIPhoneOnOffButton::SetDisabledFont(const TIWFont& Value) {
-  FDisabledFont.Assign(Value);
+  DisabledFont().Assign(Value);
   Invalidate();
 }
 
 void TPEXIPhoneOnOffButton::SetOffFont(const TIWFont& Value) {
-  FOffFont.Assign(Value);
+  OffFont().Assign(Value);
   Invalidate();
 }
 
 void TPEXIPhoneOnOffButton::SetOnFont(const TIWFont& Value) {
-  FOnFont.Assign(Value);
+  OnFont().Assign(Value);
   Invalidate();
 }
 
@@ -160,7 +179,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
   const bool Checked = FButtonState == bsOn;
 
   if (On && FButtonType != btCustom) ForceColors(FAppearance, FButtonType == btSystem);
-  const TIPhoneOnOffButtonAppearance& A = FAppearance;
+  // Read through the const getters: rendering leaves shared parts shared.
+  const TPEXIPhoneOnOffButton& Self = *this;
+  const TIPhoneOnOffButtonAppearance& A = Self.Appearance();
   struct TSide {
     TIWColor BG, BGTo, Border, BorderTop;
   };
@@ -193,7 +214,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
                " FindElem(\"");
     Out.append(H);
     Out.append("_INPUT\").value = cbstate;\r");
-    Out.append(FScriptEvents.Click().Text());
+    Out.append(Self.ScriptEvents().Click().Text());
     Out.append(Snippets.Async);
     Out.append(Snippets.Server);
     Out.append("}\r</script>\r");
@@ -235,7 +256,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
       "\t-webkit-border-top-left-radius: 4px;\r\t-webkit-border-bottom-left-radius: 4px;\r\tmargin-right: -6px;\r"
       "\theight: 25px;\r\t-webkit-transition: all 0.125s  ease-in-out;\r\tposition: relative;\r"
       "\t-webkit-transform: translate3d(0px,0px, 0px);\r");
-  AppendFontText(Out, On ? FOnFont : FDisabledFont, Browser);
+  AppendFontText(Out, On ? Self.OnFont() : Self.DisabledFont(), Browser);
   Out.append("}\r");
 
   AppendRuleHead(Out, H, ".switch .off");
@@ -249,7 +270,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
       "\t-webkit-border-top-right-radius: 4px;\r\t-webkit-border-bottom-right-radius: 4px;\r\tmargin-left: -6px;\r"
       "\theight: 25px;\r\t-webkit-transition: all 0.125s  ease-in-out;\r\tposition: relative;\r"
       "\t-webkit-transform: translate3d(-54px,0px, 0px);\r");
-  AppendFontText(Out, On ? FOffFont : FDisabledFont, Browser);
+  AppendFontText(Out, On ? Self.OffFont() : Self.DisabledFont(), Browser);
   AppendColorLine(Out, "\tborder-top: 1px solid ", OffSide.BorderTop);
   Out.append("}\r");
 
@@ -284,15 +305,26 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneOnOffButton::RenderHTML(TIWCompContext& AC
 }
 
 std::unique_ptr<TIWXMLTag> TPEXIPhoneOnOffButton::RenderAsync(TIWCompContext& AContext) {
-  return RenderUpdateTag(AContext, *this, "TPEXIPHONEONOFFBUTTON",
-                         [this](std::string& S) { AppendVisibilityStatement(S, HTMLName(), Visible()); });
+  return RenderUpdateTag(AContext, *this, "TPEXIPHONEONOFFBUTTON", [this](std::string& S) {
+    AppendVisibilityStatement(S, HTMLName(), Visible());
+    // A state the server set shows at once, and the field holds it, so that
+    // the next tap turns the switch from what the page shows.
+    const bool On = FButtonState == bsOn;
+    S.append("\r");
+    AppendElementGuard(S, "sw", true, HTMLName(), "");
+    S.append("  var box = sw.getElementsByClassName(\"switch\")[0];\r  if (box) box.className = ");
+    S.append(On ? "\"switch checked\";\r}\r" : "\"switch unchecked\";\r}\r");
+    AppendElementGuard(S, "swv", true, HTMLName(), "_INPUT");
+    S.append(On ? "  swv.value = \"true\";\r}\r" : "  swv.value = \"false\";\r}\r");
+  });
 }
 
 void TPEXIPhoneOnOffButton::IWPaint() {
   TCanvas& C = Canvas();
   const bool On = Enabled();
   const bool Checked = FButtonState == bsOn;
-  const TIWFont& F = !On ? FDisabledFont : Checked ? FOnFont : FOffFont;
+  const TPEXIPhoneOnOffButton& Self = *this;
+  const TIWFont& F = !On ? Self.DisabledFont() : Checked ? Self.OnFont() : Self.OffFont();
   C.Font().Name = F.FontName();
   C.Font().Size = F.Size();
   C.Font().Color = F.Color();
@@ -306,7 +338,7 @@ void TPEXIPhoneOnOffButton::IWPaint() {
     Text = Checked ? "ON" : "OFF";
 
   const TRect R = Rect(0, 0, Width(), Height());
-  const TIPhoneOnOffButtonAppearance& A = FAppearance;
+  const TIPhoneOnOffButtonAppearance& A = Self.Appearance();
   if (!On)
     DrawGradient(C, A.DisabledBGColor(), A.DisabledBGColorTo(), 80, R, false);
   else if (Checked)

@@ -53,8 +53,10 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  TIPhoneOnOffButtonAppearance& Appearance() { return FAppearance; }
-  const TIPhoneOnOffButtonAppearance& Appearance() const { return FAppearance; }
+  // The appearance, the fonts and the script events are shared until first
+  // edited: the non-const getters give the switch its own.
+  TIPhoneOnOffButtonAppearance& Appearance() { return FAppearance.Edit(); }
+  const TIPhoneOnOffButtonAppearance& Appearance() const { return FAppearance.Read(); }
   TPEXButtonState ButtonState() const { return FButtonState; }
   void SetState(TPEXButtonState Value);
   void SetButtonState(TPEXButtonState Value) { SetState(Value); }
@@ -66,25 +68,26 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   const std::string& OnCaption() const { return FOnCaption; }
   void SetOnCaption(const std::string& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& DisabledFont() { return FDisabledFont; }
-  const TIWFont& DisabledFont() const { return FDisabledFont; }
+  TIWFont& DisabledFont();
+  const TIWFont& DisabledFont() const;
   void SetDisabledFont(const TIWFont& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& OffFont() { return FOffFont; }
-  const TIWFont& OffFont() const { return FOffFont; }
+  TIWFont& OffFont();
+  const TIWFont& OffFont() const;
   void SetOffFont(const TIWFont& Value);
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& OnFont() { return FOnFont; }
-  const TIWFont& OnFont() const { return FOnFont; }
+  TIWFont& OnFont();
+  const TIWFont& OnFont() const;
   void SetOnFont(const TIWFont& Value);
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneOnOffButtonScriptEvents& ScriptEvents() { return FScriptEvents; }
-  const TIPhoneOnOffButtonScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  TIPhoneOnOffButtonScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneOnOffButtonScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
 
   TNotifyEvent OnButtonClick;
   TIWAsyncEvent OnAsyncButtonClick;
 
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
+  // Visibility, and the state the server holds: the box's class and the field.
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   // "true" turns the switch on, "false" off; any other text is ignored.
   void SetValue(const std::string& AValue) override;
@@ -95,15 +98,15 @@ class TPEXIPhoneOnOffButton : public TIWControl {
   void DoOnAsyncButtonClick(TStringList& EventParams);
 
  private:
-  TIPhoneOnOffButtonAppearance FAppearance;
+  TOnDemand<TIPhoneOnOffButtonAppearance> FAppearance;
   TPEXButtonType FButtonType = btDefault;
+  TPEXButtonState FButtonState = bsOff;
   std::string FOffCaption;
   std::string FOnCaption;
-  TIWFont FDisabledFont;
-  TIWFont FOffFont;
-  TIWFont FOnFont;
-  TIPhoneOnOffButtonScriptEvents FScriptEvents;
-  TPEXButtonState FButtonState = bsOff;
+  TOnDemand<TIWFont> FDisabledFont;
+  TOnDemand<TIWFont> FOffFont;
+  TOnDemand<TIWFont> FOnFont;
+  TOnDemand<TIPhoneOnOffButtonScriptEvents> FScriptEvents;
 };
 
 }  // namespace tapkit

@@ -49,6 +49,9 @@ TFaceRules FaceRules(TPEXAnimationType Type, bool ShowBack) {
 
 namespace {
 
+// The fonts a new control starts with (shared until it edits its own).
+constexpr auto DefaultFaceFont = &SharedFont<0x222222, 0, 14>;
+
 void AppendRule(std::string& Out, std::string_view HTMLName, std::string_view Selector, std::string_view Body) {
   Out.push_back('#');
   Out.append(HTMLName);
@@ -61,11 +64,19 @@ void AppendRule(std::string& Out, std::string_view HTMLName, std::string_view Se
 }  // namespace
 
 void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, const TFaceRules& Rules) {
+  // Only the transform moves a face: a transition of everything would also
+  // ease the visibility a face inherits, and leave it showing over the next
+  // page for a whole step after its own page was hidden.
   std::string Face =
       " overflow:hidden;\r position: absolute;\r width: 100%;\r height: 100%;\r -webkit-perspective: 600;\r"
-      " -webkit-backface-visibility: hidden;\r -webkit-transform-style: preserve-3d;\r -webkit-transition: all ";
+      " -webkit-backface-visibility: hidden;\r -webkit-transform-style: preserve-3d;\r"
+      " -webkit-transition: -webkit-transform ";
   Face.append(IntToStr(Speed));
-  Face.append("ms ease-in-out;\r");
+  // The filter paints a face as one surface: without it Chromium paints the
+  // layers inside a turned face (a list's or scroll region's moving
+  // content) past the face's backface rule, mirrored through the face in
+  // front.
+  Face.append("ms ease-in-out;\r filter: opacity(1);\r");
   AppendRule(Out, HTMLName, " .face", Face);
   AppendRule(Out, HTMLName, " .face.front", Rules.Front);
   AppendRule(Out, HTMLName, " .face.back", Rules.Back);
@@ -73,12 +84,24 @@ void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, con
   AppendRule(Out, HTMLName, " .face.back.flip", Rules.BackFlip);
 }
 
-namespace {
-
-void InitFaceFont(TIWFont& Font) {
-  Font.SetColor(0x222222);
-  Font.SetSize(14);
+void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Region) {
+  Out.append("  ");
+  Out.append(Face);
+  Out.append(".appendChild(");
+  Out.append(Region);
+  Out.append(");\r");
+  // A region aligned among the form's bars keeps their insets on its
+  // right and bottom edges: in the face they would leave a strip uncovered.
+  for (std::string_view Edge : {"top", "left", "right", "bottom"}) {
+    Out.append("  ");
+    Out.append(Region);
+    Out.append(".style.");
+    Out.append(Edge);
+    Out.append(" = \"0px\";\r");
+  }
 }
+
+namespace {
 
 void AppendFaces(std::string& Out, const std::string& H) {
   Out.append("  var f = document.getElementById(\"");
@@ -114,30 +137,20 @@ void AppendFindRegion(std::string& Out, std::string_view Var, const TIWCustomReg
   Out.append("\");\r");
 }
 
-// Appends Region (a script variable) to Face and puts it at the face's corner.
-void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Region) {
-  Out.append("  ");
-  Out.append(Face);
-  Out.append(".appendChild(");
-  Out.append(Region);
-  Out.append(");\r  ");
-  Out.append(Region);
-  Out.append(".style.top = \"0px\";\r  ");
-  Out.append(Region);
-  Out.append(".style.left = \"0px\";\r");
-}
-
 [[maybe_unused]] const bool Registered = (RegisterClass(TPEXIPhonePageFlip::StaticClass()), true);
 
 }  // namespace
 
 TPEXIPhonePageFlip::TPEXIPhonePageFlip(TComponent* AOwner) : TIWCustomControl(AOwner) {
-  InitFaceFont(FBackFont);
-  InitFaceFont(FFrontFont);
   SetWidth(175);
 }
 
 TPEXIPhonePageFlip::~TPEXIPhonePageFlip() = default;
+
+TIWFont& TPEXIPhonePageFlip::BackFont() { return FBackFont.Edit(DefaultFaceFont()); }
+const TIWFont& TPEXIPhonePageFlip::BackFont() const { return FBackFont.Read(DefaultFaceFont()); }
+TIWFont& TPEXIPhonePageFlip::FrontFont() { return FFrontFont.Edit(DefaultFaceFont()); }
+const TIWFont& TPEXIPhonePageFlip::FrontFont() const { return FFrontFont.Read(DefaultFaceFont()); }
 
 const TClass& TPEXIPhonePageFlip::StaticClass() {
   using T = TPEXIPhonePageFlip;
@@ -170,12 +183,12 @@ void TPEXIPhonePageFlip::SetFrontRegion(TPEXIPhoneRegion* Value) {
 }
 
 void TPEXIPhonePageFlip::SetBackFont(const TIWFont& Value) {
-  FBackFont.Assign(Value);
+  BackFont().Assign(Value);
   Invalidate();
 }
 
 void TPEXIPhonePageFlip::SetFrontFont(const TIWFont& Value) {
-  FFrontFont.Assign(Value);
+  FrontFont().Assign(Value);
   Invalidate();
 }
 
@@ -213,8 +226,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
     AppendFontText(Out, Font, Browser);
     Out.append("}\r");
   };
-  FaceColors(" .front", FFrontBGColor, FFrontBGColorTo, FFrontFont);
-  FaceColors(" .back", FBackBGColor, FBackBGColorTo, FBackFont);
+  FaceColors(" .front", FFrontBGColor, FFrontBGColorTo, FFrontFont.Read(DefaultFaceFont()));
+  FaceColors(" .back", FBackBGColor, FBackBGColorTo, FBackFont.Read(DefaultFaceFont()));
   AppendRule(Out, H, "", " overflow:hidden;\r");
   AppendFaceRules(Out, H, FAnimationSpeed, FaceRules(FAnimationType, ShowBack));
   Out.append("</style>\r<script>\r");
@@ -256,7 +269,8 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
   }
   Out.append("}\r");
 
-  const bool Both = FFrontRegion && FBackRegion;
+  const bool Both = FFrontRegion && FBackRegion && !HoldsControl(*FFrontRegion, *this) &&
+                    !HoldsControl(*FBackRegion, *this);
   if (Both) {
     for (TPEXIPhoneRegion* R : {FFrontRegion, FBackRegion}) {
       R->SetVisible(Visible());
@@ -306,7 +320,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageFlip::RenderHTML(TIWCompContext& ACont
 void TPEXIPhonePageFlip::IWPaint() {
   TCanvas& C = Canvas();
   const bool Front = FActiveRegion == arFront;
-  const TIWFont& F = Front ? FFrontFont : FBackFont;
+  const TIWFont& F = Front ? FFrontFont.Read(DefaultFaceFont()) : FBackFont.Read(DefaultFaceFont());
   C.Font().Name = F.FontName();
   C.Font().Size = F.Size();
   C.Font().Color = F.Color();

@@ -31,6 +31,9 @@ struct TFaceRules {
 TFaceRules FaceRules(TPEXAnimationType Type, bool ShowBack);
 // "#H .face" and the four face rules, each declaration on its own line.
 void AppendFaceRules(std::string& Out, std::string_view HTMLName, int Speed, const TFaceRules& Rules);
+// Appends the region element (script variable Region) to Face and makes it
+// fill the face, whatever insets its alignment gave it on the form.
+void AppendMoveInto(std::string& Out, std::string_view Face, std::string_view Region);
 
 class TPEXIPhonePageFlip : public TIWCustomControl {
  public:
@@ -55,8 +58,9 @@ class TPEXIPhonePageFlip : public TIWCustomControl {
   TIWColor BackBGColorTo() const { return FBackBGColorTo; }
   void SetBackBGColorTo(TIWColor Value) { Change(FBackBGColorTo, Value); }
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& BackFont() { return FBackFont; }
-  const TIWFont& BackFont() const { return FBackFont; }
+  // The faces' fonts are shared until first edited.
+  TIWFont& BackFont();
+  const TIWFont& BackFont() const;
   void SetBackFont(const TIWFont& Value);
   TPEXIPhoneRegion* FrontRegion() const { return FFrontRegion; }
   void SetFrontRegion(TPEXIPhoneRegion* Value);
@@ -65,8 +69,8 @@ class TPEXIPhonePageFlip : public TIWCustomControl {
   TIWColor FrontBGColorTo() const { return FFrontBGColorTo; }
   void SetFrontBGColorTo(TIWColor Value) { Change(FFrontBGColorTo, Value); }
   // Its FontName and CSSStyle go into the CSS as they stand: HTMLEncode user text.
-  TIWFont& FrontFont() { return FFrontFont; }
-  const TIWFont& FrontFont() const { return FFrontFont; }
+  TIWFont& FrontFont();
+  const TIWFont& FrontFont() const;
   void SetFrontFont(const TIWFont& Value);
 
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
@@ -87,11 +91,11 @@ class TPEXIPhonePageFlip : public TIWCustomControl {
   TPEXIPhoneRegion* FBackRegion = nullptr;
   TIWColor FBackBGColor = 13946053;
   TIWColor FBackBGColorTo = 13946053;
-  TIWFont FBackFont;
+  TOnDemand<TIWFont> FBackFont;
   TPEXIPhoneRegion* FFrontRegion = nullptr;
   TIWColor FFrontBGColor = 13946053;
   TIWColor FFrontBGColorTo = 13946053;
-  TIWFont FFrontFont;
+  TOnDemand<TIWFont> FFrontFont;
 };
 
 }  // namespace tapkit

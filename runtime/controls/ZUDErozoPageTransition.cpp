@@ -142,6 +142,14 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
   Out.append("function ");
   Out.append(H);
   Out.append("refresh(){\r");
+  // The pages already shown wait a whole window to the left, however wide
+  // it has grown, as the later ones wait right of it.
+  if (Slide) {
+    Out.append("  for (i = 0; i < activeRegion; i++){\r  ");
+    AppendCard(Out, "  card", H, "i");
+    AppendTransformStatement(Out, "    ", "card", windowoffset::Left);
+    Out.append("  }\r");
+  }
   if (Slide || Drop) {
     Out.append("  for (i = activeRegion + 1; i < ");
     Out.append(C);
@@ -217,8 +225,9 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
     for (int i = 0; i < Count; ++i) {
       const std::string I = IntToStr(i);
       AppendCard(Out, "  card", H, I);
-      // A page whose region is gone keeps its card, empty.
-      if (TPEXIPhoneRegion* R = FRegions->Items(i)->IPhoneRegion()) {
+      // A page whose region is gone, or holds the transition, keeps its card empty.
+      TPEXIPhoneRegion* R = FRegions->Items(i)->IPhoneRegion();
+      if (R && !HoldsControl(*R, *this)) {
         R->SetVisible(Visible());
         R->SetAlign(alClient);
         const std::string Var = "region" + I;
@@ -226,19 +235,18 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
         Out.append(Var);
         Out.append(" = document.getElementById(\"");
         Out.append(R->RegionName());
-        Out.append("\");\r  card.appendChild(");
-        Out.append(Var);
-        Out.append(");\r  ");
-        Out.append(Var);
-        Out.append(".style.top = \"0px\";\r  ");
-        Out.append(Var);
-        Out.append(".style.left = \"0px\";\r");
+        Out.append("\");\r");
+        AppendMoveInto(Out, "card", Var);
       }
-      if (Slide && i == FActiveRegion - 1)
+      // Each waiting page sits where a step brings it in from: a slide
+      // takes the earlier pages back from the left and the later ones from
+      // the right; a drop lifts the shown page off the earlier ones below
+      // it and drops the later ones from above.
+      if (Slide && i < FActiveRegion)
         AppendTransformStatement(Out, "  ", "card", windowoffset::Left);
-      else if (Slide && i != FActiveRegion)
+      else if (Slide && i > FActiveRegion)
         AppendTransformStatement(Out, "  ", "card", windowoffset::Right);
-      else if (Drop && i != FActiveRegion)
+      else if (Drop && i > FActiveRegion)
         AppendTransformStatement(Out, "  ", "card", windowoffset::Above);
     }
     Out.append("}\r");
@@ -252,9 +260,16 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhonePageTransition::RenderHTML(TIWCompContext&
       Out.append(H);
       Out.append("refresh, false);\r");
     }
-    Out.append("document.addEventListener('webkitTransitionEnd', ");
-    Out.append(N);
-    Out.append("transitionEnd, false);\r");
+    // A browser sends one spelling only: the prefixed one is held back
+    // wherever the page listens for the plain one. A step ends once, on
+    // whichever comes first.
+    for (std::string_view Event : {"webkitTransitionEnd", "transitionend"}) {
+      Out.append("document.addEventListener('");
+      Out.append(Event);
+      Out.append("', ");
+      Out.append(N);
+      Out.append("transitionEnd, false);\r");
+    }
   }
   Out.append("</script>\r<div id=\"card\" class=\"card\">\r");
   for (int i = 0; i < Count; ++i) {

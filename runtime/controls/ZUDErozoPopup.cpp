@@ -187,26 +187,24 @@ void AppendArrowRule(std::string& Out, const std::string& H, std::string_view Pr
 // The placement of the panel next to the position control, by arrow:
 // an arrow on the top edge puts the panel below the control, on the
 // bottom edge above it, on the left edge to its right, on the right edge
-// to its left.
+// to its left; the arrow's tip stays s px off the control's edge. x and y
+// are the control's place in the panel's offset parent.
 struct TPlacement {
   std::string_view Word, Top, Left;
 };
 constexpr TPlacement Placements[] = {
-    {"topleft", "ctrl.offsetTop + ctrl.offsetHeight + s", "ctrl.offsetLeft + p"},
-    {"topcenter", "ctrl.offsetTop + ctrl.offsetHeight + s",
-     "ctrl.offsetLeft + (ctrl.offsetWidth / 2) - (d.offsetWidth / 2)"},
-    {"topright", "ctrl.offsetTop + ctrl.offsetHeight + s", "ctrl.offsetLeft + ctrl.offsetWidth - d.offsetWidth - p"},
-    {"bottomleft", "ctrl.offsetTop - ctrl.offsetHeight - d.offsetHeight - s", "ctrl.offsetLeft + p"},
-    {"bottomcenter", "ctrl.offsetTop - ctrl.offsetHeight - d.offsetHeight",
-     "ctrl.offsetLeft + (ctrl.offsetWidth / 2) - (d.offsetWidth / 2)"},
-    {"bottomright", "ctrl.offsetTop - ctrl.offsetHeight - d.offsetHeight - s",
-     "ctrl.offsetLeft + ctrl.offsetWidth - d.offsetWidth - p"},
-    {"lefttop", "ctrl.offsetTop - (p * 2)", "ctrl.offsetLeft + ctrl.offsetWidth + s + p"},
-    {"leftcenter", "ctrl.offsetTop - p - (d.offsetHeight/2)", "ctrl.offsetLeft + ctrl.offsetWidth + s + p"},
-    {"leftbottom", "ctrl.offsetTop + ctrl.offsetHeight - d.offsetHeight", "ctrl.offsetLeft + ctrl.offsetWidth + s + p"},
-    {"righttop", "ctrl.offsetTop - (p * 2)", "ctrl.offsetLeft - d.offsetWidth - s - p"},
-    {"rightcenter", "ctrl.offsetTop - p - (d.offsetHeight/2)", "ctrl.offsetLeft - d.offsetWidth - s - p"},
-    {"rightbottom", "ctrl.offsetTop + ctrl.offsetHeight - d.offsetHeight", "ctrl.offsetLeft - d.offsetWidth - s - p"},
+    {"topleft", "y + ctrl.offsetHeight + s", "x + p"},
+    {"topcenter", "y + ctrl.offsetHeight + s", "x + (ctrl.offsetWidth / 2) - (d.offsetWidth / 2)"},
+    {"topright", "y + ctrl.offsetHeight + s", "x + ctrl.offsetWidth - d.offsetWidth - p"},
+    {"bottomleft", "y - d.offsetHeight - s - (p * 2)", "x + p"},
+    {"bottomcenter", "y - d.offsetHeight - s - (p * 2)", "x + (ctrl.offsetWidth / 2) - (d.offsetWidth / 2)"},
+    {"bottomright", "y - d.offsetHeight - s - (p * 2)", "x + ctrl.offsetWidth - d.offsetWidth - p"},
+    {"lefttop", "y - (p * 2)", "x + ctrl.offsetWidth + s + p"},
+    {"leftcenter", "y - p - (d.offsetHeight/2)", "x + ctrl.offsetWidth + s + p"},
+    {"leftbottom", "y + ctrl.offsetHeight - d.offsetHeight", "x + ctrl.offsetWidth + s + p"},
+    {"righttop", "y - (p * 2)", "x - d.offsetWidth - s - p"},
+    {"rightcenter", "y - p - (d.offsetHeight/2)", "x - d.offsetWidth - s - p"},
+    {"rightbottom", "y + ctrl.offsetHeight - d.offsetHeight", "x - d.offsetWidth - s - p"},
 };
 
 // Out += H + Suffix, as a document.getElementById call.
@@ -302,25 +300,40 @@ void TPEXIPhonePopup::Notification(TComponent* AComponent, TOperation Operation)
   TIWControl::Notification(AComponent, Operation);
 }
 
+bool TPEXIPhonePopup::Clickable(int Index) const {
+  if (Index < 0 || Index >= FButtons->Count()) return false;
+  const TIPhonePopupButton& B = *FButtons->Items(Index);
+  return B.Visible() && B.Enabled();
+}
+
 void TPEXIPhonePopup::DoOnAsyncButtonClick(TStringList& EventParams) {
+  if (!Clickable(FButtonIndex)) return;
   if (OnAsyncButtonClick) OnAsyncButtonClick(this, EventParams, FButtonIndex);
 }
 
 void TPEXIPhonePopup::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
   if (AValue.empty()) return;
-  if (AValue == "hide")
+  if (AValue == "hide") {
     SetShowPopup(false);
-  else if (AValue == "show")
+  } else if (AValue == "show") {
     SetShowPopup(true);
-  else
-    FButtonIndex = StrToInt(AValue);
+  } else {
+    // The page taps only the buttons it shows enabled: any other index is
+    // a stale or forged post, refused as a disabled control's is, and the
+    // click of the same request with it.
+    const int Index = StrToInt(AValue);
+    if (!Clickable(Index)) throw EIWValueRefused("no button " + AValue);
+    FButtonIndex = Index;
+  }
 }
 
 void TPEXIPhonePopup::Submit(const std::string& AValue) {
   TIWControl::Submit(AValue);
   if (AValue.empty()) return;
-  FButtonIndex = StrToInt(AValue);
+  const int Index = StrToInt(AValue);
+  if (!Clickable(Index)) return;
+  FButtonIndex = Index;
   if (OnButtonClick) OnButtonClick(this, FButtonIndex);
 }
 
@@ -421,8 +434,10 @@ void TPEXIPhonePopup::AppendContent(std::string& Out) const {
       Out.append(B.ImageURL());
       Out.append("\">");
     } else {
+      // A name never holds "-": H + index alone could be another control's id.
       Out.append("<span id=\"");
       Out.append(H);
+      Out.push_back('-');
       Out.append(I);
       Out.append("\">");
       Out.append(B.Caption());
@@ -485,7 +500,7 @@ void TPEXIPhonePopup::AppendStyle(std::string& Out, const TBrowser* Browser) con
   Out.append(H);
   Out.append("Close {\r position:absolute;\r text-align:right;\r top:8px;\r right:10px;\r");
   AppendColorLine(Out, " color:", FFont->Color());
-  Out.append(" font-size:12pt;\r font-family:\"Helvetica\";\r font-weight:bold;\r}\r#");
+  Out.append(" font-size:12pt;\r font-family:\"Helvetica\", sans-serif;\r font-weight:bold;\r}\r#");
   Out.append(H);
   Out.append(" {\r outline: none;\r}\r#");
   Out.append(H);
@@ -595,9 +610,25 @@ void TPEXIPhonePopup::AppendScript(std::string& Out, TIWCompContext& AContext) {
   AppendById(Out, H, "");
   Out.append(";\r    var d = ");
   AppendById(Out, H, "Container");
+  // The control may sit in another container than the panel (a region, a
+  // face, a card): its offsets would count from there, so the place comes
+  // from both boxes on the page. A hidden panel is laid out, unseen, while
+  // it is measured, so that a later Show finds it in place.
   Out.append(
       ";\r    var ctrl = document.getElementById(pcid);\r    var p = 10;\r    var s = 5;\r"
-      "    if (ctrl){\r");
+      "    if (ctrl){\r"
+      "      var display = el.style.display, visibility = el.style.visibility;\r"
+      "      if (display == \"none\"){\r"
+      "        el.style.visibility = \"hidden\";\r"
+      "        el.style.display = \"\";\r"
+      "      }\r"
+      "      var base = el.offsetParent;\r"
+      "      var x = ctrl.offsetLeft, y = ctrl.offsetTop;\r"
+      "      if (base){\r"
+      "        var c = ctrl.getBoundingClientRect(), b = base.getBoundingClientRect();\r"
+      "        x = c.left - b.left - base.clientLeft + base.scrollLeft;\r"
+      "        y = c.top - b.top - base.clientTop + base.scrollTop;\r"
+      "      }\r");
   for (const TPlacement& P : Placements) {
     Out.append("      if (");
     Out.append(H);
@@ -609,7 +640,10 @@ void TPEXIPhonePopup::AppendScript(std::string& Out, TIWCompContext& AContext) {
     Out.append(P.Left);
     Out.append(") + \"px\";\r      }\r");
   }
-  Out.append("    }\r  }\r}\r");
+  Out.append(
+      "      el.style.display = display;\r"
+      "      el.style.visibility = visibility;\r"
+      "    }\r  }\r}\r");
 
   const auto ShowHide = [&](std::string_view Name, std::string_view Visible, std::string_view Display,
                             std::string_view Value, bool Focus) {

@@ -174,13 +174,18 @@ class TPEXIPhonePopup : public TIWControl {
   // Redraws the panel's body and shows or hides it as ShowPopup says.
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   // "show" and "hide" set ShowPopup; any other non-empty text must be a
-  // button index (EConvertError otherwise).
+  // button index (EConvertError otherwise), taken only for a visible,
+  // enabled button: another is refused (EIWValueRefused), and with it the
+  // click of its request.
   void SetValue(const std::string& AValue) override;
-  // Fires OnButtonClick with the posted button index.
+  // Fires OnButtonClick with the posted button index, if it names a
+  // visible, enabled button.
   void Submit(const std::string& AValue) override;
   void IWPaint() override;
 
-  // Registered as HTMLName + ".DoOnAsyncButtonClick".
+  // Registered as HTMLName + ".DoOnAsyncButtonClick"; fires with ButtonIndex
+  // while that names a visible, enabled button and the index last posted
+  // was not refused.
   void DoOnAsyncButtonClick(TStringList& EventParams);
 
   // The panel's body: close mark, caption, arrows, then the region holder
@@ -193,6 +198,8 @@ class TPEXIPhonePopup : public TIWControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // Whether button Index takes taps: one the page shows, enabled.
+  bool Clickable(int Index) const;
   void AppendContent(std::string& Out) const;
   void AppendJSVar(std::string& Out) const;
   void AppendStyle(std::string& Out, const TBrowser* Browser) const;

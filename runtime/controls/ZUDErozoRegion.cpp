@@ -1,5 +1,7 @@
 #include "controls/ZUDErozoRegion.h"
 
+#include "base/ZUdErozoRender.h"
+
 namespace tapkit {
 
 namespace {
@@ -62,11 +64,6 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneRegion::RenderHTML(TIWCompContext& AContex
   return TIWRegion::RenderHTML(AContext);
 }
 
-void TPEXIPhoneRegion::IWPaint() {
-  TIWRegion::IWPaint();
-  TCanvas& C = Canvas();
-  DrawGradient(C, Color(), Color(), 80, Rect(0, 0, Width(), Height()), false);
-  C.Brush().Style = TBrushStyle::bsClear;
-}
+void TPEXIPhoneRegion::IWPaint() { PaintRegionPreview(*this); }
 
 }  // namespace tapkit

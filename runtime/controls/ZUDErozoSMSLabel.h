@@ -16,8 +16,9 @@ class TPEXIPhoneSMSLabel : public TPEXIPhoneLinkLabel {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  // Goes into the link after "sms:" as it stands, unencoded; HTMLEncode a
-  // number that users typed, since an empty caption shows it as markup.
+  // Goes into the link after "sms:" as it stands, and an empty caption
+  // shows it as markup: keep a number users typed to digits, "+", "-", ".",
+  // blanks and parentheses, which need no encoding in either.
   const std::string& SMSNumber() const { return FSMSNumber; }
   void SetSMSNumber(const std::string& Value);
 

@@ -102,11 +102,6 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneScrollRegion::RenderHTML(TIWCompContext& A
   return Frame;
 }
 
-void TPEXIPhoneScrollRegion::IWPaint() {
-  TIWContainer::IWPaint();
-  TCanvas& C = Canvas();
-  DrawGradient(C, Color(), Color(), 80, Rect(0, 0, Width(), Height()), false);
-  C.Brush().Style = TBrushStyle::bsClear;
-}
+void TPEXIPhoneScrollRegion::IWPaint() { PaintRegionPreview(*this); }
 
 }  // namespace tapkit

@@ -383,19 +383,29 @@ void TPEXIPhoneSpinner::SetValue(const std::string& AValue) {
   TStringList Pieces;
   Split('^', AValue, &Pieces);
   const int Count = FSlots.Count();
-  if (Pieces.Count() != Count) return;
+  // The page posts one item index per wheel it shows.
+  if (Pieces.Count() != Count) throw EIWValueRefused("not one index a wheel");
 
   // Every piece is checked before any is taken, so that a text the wheels
   // cannot hold changes nothing. A wheel without items posts an empty key.
   std::vector<int> Indexes(static_cast<size_t>(Count));
+  bool Turned = false, Locked = false;
   for (int I = 0; I < Count; ++I) {
     const TIPhoneSpinnerSlot& S = *FSlots.Items(I);
     const std::string& P = Pieces[I];
     int V = S.FSelectedIndex;
     if (S.FItems.Count() == 0 ? !(P.empty() || P == "0") : !TryStrToInt(P, V) || V < 0 || V >= S.FItems.Count())
-      return;
+      throw EIWValueRefused("no item " + P + " on wheel " + IntToStr(I));
+    // A read-only wheel keeps its item: the page only moves it to follow
+    // another wheel (a day past the month's end), which the date repairs.
+    if (!S.FEnabled && V != S.FSelectedIndex) {
+      Locked = true;
+      V = S.FSelectedIndex;
+    }
+    if (V != S.FSelectedIndex) Turned = true;
     Indexes[static_cast<size_t>(I)] = V;
   }
+  if (Locked && !Turned) throw EIWValueRefused("a read-only wheel moved");
   for (int I = 0; I < Count; ++I) {
     TIPhoneSpinnerSlot& S = *FSlots.Items(I);
     if (Indexes[static_cast<size_t>(I)] != S.FSelectedIndex) {
@@ -436,9 +446,9 @@ void TPEXIPhoneSpinner::SetValue(const std::string& AValue) {
 void TPEXIPhoneSpinner::Submit(const std::string& AValue) { TIWControl::Submit(AValue); }
 
 void TPEXIPhoneSpinner::DoOnAsyncScrolled(TStringList& EventParams) {
-  if (!OnAsyncScrolled) return;
+  // The wheel reported last may have gone since.
   const TIPhoneSpinnerSlot* S = SlotAt(FSlots, FSlotIndex);
-  OnAsyncScrolled(this, EventParams, FSlotIndex, S ? S->FSelectedIndex : -1);
+  if (OnAsyncScrolled && S) OnAsyncScrolled(this, EventParams, FSlotIndex, S->FSelectedIndex);
 }
 
 std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AContext) {
@@ -488,7 +498,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
     if (S.FAlignment == taCenter) Out.append(" text-align:center;\r");
     Out.append("}\r");
   }
-  AppendRule(Out, Sel + " .sw-readonly", {"background: " + ColorToRGBString(FAppearance.DisabledBGColor())});
+  AppendRule(Out, Sel + " .sw-readonly", {"background: " + ColorToRGBString(FAppearance.Read().DisabledBGColor())});
   AppendRule(Out, Sel + " li",
              {"padding:0 8px", "height:44px", "overflow:hidden", "font:bold 24px/44px Helvetica,sans-serif"});
   AppendRule(Out, "#" + H + "sw-frame",
@@ -503,11 +513,11 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
   Out.append("\", ");
   Out.append(W);
   Out.append(", \"");
-  AppendColorToRGBString(Out, FAppearance.SelectorColor());
+  AppendColorToRGBString(Out, FAppearance.Read().SelectorColor());
   Out.append("\", \"");
-  AppendColorToRGBString(Out, FAppearance.SelectorMirrorColor());
+  AppendColorToRGBString(Out, FAppearance.Read().SelectorMirrorColor());
   Out.append("\", \"");
-  AppendColorToRGBString(Out, FAppearance.SelectorBorderColor());
+  AppendColorToRGBString(Out, FAppearance.Read().SelectorBorderColor());
   Out.append("\", ");
   Out.append(std::to_string(FMIndex));
   Out.append(", ");
@@ -543,7 +553,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneSpinner::RenderHTML(TIWCompContext& AConte
   Out.append("  ");
   Out.append(H);
   Out.append("Obj.cescrolled = function(slotIndex, itemIndex, itemValue){");
-  Out.append(FScriptEvents.Scrolled().Text());
+  Out.append(FScriptEvents.Read().Scrolled().Text());
   Out.append("};  ");
   Out.append(H);
   Out.append("Obj.ajaxcall = function(){");
@@ -585,7 +595,7 @@ void TPEXIPhoneSpinner::IWPaint() {
   for (int A = 0; A < Count; ++A) {
     const TIPhoneSpinnerSlot& S = *FSlots.Items(A);
     C.Brush().Style = TBrushStyle::bsSolid;
-    C.Brush().Color = S.FEnabled ? S.FBGColor : FAppearance.DisabledBGColor();
+    C.Brush().Color = S.FEnabled ? S.FBGColor : FAppearance.Read().DisabledBGColor();
     C.Rectangle(A * Column, 0, (A + 1) * Column + 1, Height());
     C.Brush().Style = TBrushStyle::bsClear;
     C.Font().Color = S.FFontColor;

@@ -132,8 +132,10 @@ class TPEXIPhoneSpinner : public TIWControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  TIPhoneSpinnerAppearance& Appearance() { return FAppearance; }
-  const TIPhoneSpinnerAppearance& Appearance() const { return FAppearance; }
+  // The appearance and the script events are shared until first edited:
+  // the non-const getters give the spinner its own.
+  TIPhoneSpinnerAppearance& Appearance() { return FAppearance.Edit(); }
+  const TIPhoneSpinnerAppearance& Appearance() const { return FAppearance.Read(); }
   TDate Date() const { return FDate; }
   void SetDate(TDate Value);
   TPEXSpinnerMode Mode() const { return FMode; }
@@ -141,8 +143,8 @@ class TPEXIPhoneSpinner : public TIWControl {
   TPEXMonthFormat MonthFormat() const { return FMonthFormat; }
   void SetMonthFormat(TPEXMonthFormat Value);
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneSpinnerScriptEvents& ScriptEvents() { return FScriptEvents; }
-  const TIPhoneSpinnerScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  TIPhoneSpinnerScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneSpinnerScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
   TIPhoneSpinnerSlots& Slots() { return FSlots; }
   const TIPhoneSpinnerSlots& Slots() const { return FSlots; }
   void SetSlots(const TIPhoneSpinnerSlots& Value);
@@ -173,8 +175,9 @@ class TPEXIPhoneSpinner : public TIWControl {
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWCompContext& AContext) override;
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext& AContext) override;
   // Takes the posted "i^j^k" indexes, then the date or time they mean. A
-  // text that does not fit the wheels (piece count, numbers, ranges) is
-  // ignored.
+  // text that does not fit the wheels (piece count, numbers, ranges), or
+  // that moves only read-only wheels, is refused (EIWValueRefused): no
+  // event of the request runs. A read-only wheel never takes a posted index.
   void SetValue(const std::string& AValue) override;
   void Submit(const std::string& AValue) override;
   void IWPaint() override;
@@ -183,11 +186,11 @@ class TPEXIPhoneSpinner : public TIWControl {
   void DoOnAsyncScrolled(TStringList& EventParams);
 
  private:
-  TIPhoneSpinnerAppearance FAppearance;
+  TOnDemand<TIPhoneSpinnerAppearance> FAppearance;
   TDate FDate = 0;
   TPEXSpinnerMode FMode = smDefault;
   TPEXMonthFormat FMonthFormat = mfmm;
-  TIPhoneSpinnerScriptEvents FScriptEvents;
+  TOnDemand<TIPhoneSpinnerScriptEvents> FScriptEvents;
   int FSlotIndex = 0;
   TIPhoneSpinnerSlots FSlots;
   TTime FTime = 0;

@@ -92,10 +92,14 @@ std::vector<std::string> TPEXIPhoneStyle::HeadLines() const {
     }
     if (!FStartupImage.empty())
       Lines.push_back("<link rel=\"apple-touch-startup-image\" href=\"" + FStartupImage + "\">");
-    if (!FIconImage.empty())
+    if (!FIconImage.empty()) {
       Lines.push_back((FUsePrecomposedIcon ? "<link rel=\"apple-touch-icon-precomposed\" href=\""
                                            : "<link rel=\"apple-touch-icon\" href=\"") +
                       FIconImage + "\">");
+      // The same icon for the browser's tab and bookmarks, in place of the
+      // server's default one.
+      Lines.push_back("<link rel=\"icon\" href=\"" + FIconImage + "\">");
+    }
     if (Full) Lines.emplace_back("<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">");
   }
   return Lines;

@@ -38,6 +38,8 @@ class TPEXIPhoneStyle : public TIWControl {
   bool HideAddressBar() const { return FHideAddressBar; }
   void SetHideAddressBar(bool Value) { FHideAddressBar = Value; }
   // IconImage and StartupImage go into the head as they stand: HTMLEncode user text.
+  // IconImage is the home-screen icon and the browser tab's (it replaces the
+  // server's default /favicon.ico).
   const std::string& IconImage() const { return FIconImage; }
   void SetIconImage(const std::string& Value) { FIconImage = Value; }
   const std::string& StartupImage() const { return FStartupImage; }

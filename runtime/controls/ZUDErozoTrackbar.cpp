@@ -188,7 +188,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   const TClickSnippets End = Snippets(static_cast<bool>(OnEndDrag), static_cast<bool>(OnAsyncEndDrag), "onEndDrag",
                                       "DoOnAsyncEndDrag", [this](TStringList& P) { DoOnAsyncEndDrag(P); });
 
-  const TIPhoneTrackbarAppearance& A = FAppearance;
+  const TIPhoneTrackbarAppearance& A = FAppearance.Read();
   const std::string Label = FShowValue ? LabelText() : std::string();
   std::string Out;
   Out.reserve(6144 + 2 * FValueFormat.size());
@@ -262,7 +262,12 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   Out.append(H);
   Out.append("Drag(this,event);\" ontouchstart=\"");
   Out.append(H);
-  Out.append("StartDrag();\" ontouchend=\"");
+  // The drag is the thumb's own: a touch scroll area around the trackbar
+  // (a list, a scroll region) would otherwise scroll with the finger.
+  Out.append("StartDrag();event.stopPropagation();\" ontouchend=\"");
+  Out.append(H);
+  // A touch the phone takes over (a call, a system gesture) ends the drag too.
+  Out.append("EndDrag();\" ontouchcancel=\"");
   Out.append(H);
   Out.append("EndDrag();\"></div>\r </div>\r");
   if (FShowValue && !IsTop(FValuePosition)) AppendLabel();
@@ -327,7 +332,7 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   Out.append("  ctrl.setupSliderTouch(event);\r  ctrl.updateSliderTouch();\r  position = ");
   Out.append(H);
   Out.append("GetPosition();\r");
-  AppendLines(Out, FScriptEvents.Drag());
+  AppendLines(Out, FScriptEvents.Read().Drag());
   Out.append(Drag.Async);
   Out.append("\r}\rfunction ");
   Out.append(H);
@@ -336,14 +341,14 @@ std::unique_ptr<TIWHTMLTag> TPEXIPhoneTrackbar::RenderHTML(TIWCompContext& ACont
   Out.append("Obj;\r  position = ");
   Out.append(H);
   Out.append("GetPosition();\r");
-  AppendLines(Out, FScriptEvents.StartDrag());
+  AppendLines(Out, FScriptEvents.Read().StartDrag());
   Out.append(Start.Async);
   Out.append("\r}\rfunction ");
   Out.append(H);
   Out.append("EndDrag(){\r  position = ");
   Out.append(H);
   Out.append("GetPosition();\r");
-  AppendLines(Out, FScriptEvents.EndDrag());
+  AppendLines(Out, FScriptEvents.Read().EndDrag());
   Out.append(End.Async);
   Out.push_back('\r');
   Out.append(End.Server);
@@ -389,7 +394,7 @@ void TPEXIPhoneTrackbar::IWPaint() {
   // The preview spans the whole width, without room for the thumb.
   const int X = FMaximumValue > 0 ? RoundToInt(static_cast<double>(W) / FMaximumValue * FThumbPosition) : 0;
   const std::string Label = FShowValue ? LabelText() : std::string();
-  const TIPhoneTrackbarAppearance& A = FAppearance;
+  const TIPhoneTrackbarAppearance& A = FAppearance.Read();
   DrawGradient(C, A.BGColor(), A.BGColorTo(), 80, Rect(0, 0, W, H), false);
   DrawGradient(C, A.FillBGColor(), A.FillBGColorTo(), 80, Rect(0, 0, X, H / 2), false);
   DrawGradient(C, A.FillBGMirrorColor(), A.FillBGMirrorColorTo(), 80, Rect(0, H / 2, X, H), false);

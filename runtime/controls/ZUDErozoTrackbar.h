@@ -50,15 +50,17 @@ class TPEXIPhoneTrackbar : public TIWControl {
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
 
-  TIPhoneTrackbarAppearance& Appearance() { return FAppearance; }
-  const TIPhoneTrackbarAppearance& Appearance() const { return FAppearance; }
+  // The appearance and the script events are shared until first edited:
+  // the non-const getters give the trackbar its own.
+  TIPhoneTrackbarAppearance& Appearance() { return FAppearance.Edit(); }
+  const TIPhoneTrackbarAppearance& Appearance() const { return FAppearance.Read(); }
   int MaximumValue() const { return FMaximumValue; }
   void SetMaximumValue(int Value) { FMaximumValue = Value; }
   int MinimumValue() const { return FMinimumValue; }
   void SetMinimumValue(int Value) { FMinimumValue = Value; }
   // Lines run in the page as they stand: escape user text in them (HTMLEncode, JSStringEscape).
-  TIPhoneTrackbarScriptEvents& ScriptEvents() { return FScriptEvents; }
-  const TIPhoneTrackbarScriptEvents& ScriptEvents() const { return FScriptEvents; }
+  TIPhoneTrackbarScriptEvents& ScriptEvents() { return FScriptEvents.Edit(); }
+  const TIPhoneTrackbarScriptEvents& ScriptEvents() const { return FScriptEvents.Read(); }
   bool ShowValue() const { return FShowValue; }
   void SetShowValue(bool Value);
   int ThumbPosition() const { return FThumbPosition; }
@@ -102,10 +104,10 @@ class TPEXIPhoneTrackbar : public TIWControl {
   void DoOnAsyncStartDrag(TStringList& EventParams);
 
  private:
-  TIPhoneTrackbarAppearance FAppearance;
+  TOnDemand<TIPhoneTrackbarAppearance> FAppearance;
   int FMaximumValue = 100;
   int FMinimumValue = 0;
-  TIPhoneTrackbarScriptEvents FScriptEvents;
+  TOnDemand<TIPhoneTrackbarScriptEvents> FScriptEvents;
   bool FShowValue = false;
   int FThumbPosition = 0;
   std::string FValueFormat;

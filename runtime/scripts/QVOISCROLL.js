@@ -112,8 +112,10 @@
       that.element.addEventListener(MOVE_EVENT, that, activeListener);
       that.element.addEventListener(END_EVENT, that, false);
     }
-    // A touch screen that is not a phone's usually has a mouse or trackpad beside it.
-    that.withMouse = isTouch && !isIphone && !isAndroid && that.options.desktopCompatibility;
+    // A touch screen that is not a phone's usually has a mouse or trackpad
+    // beside it; a phone's user agent without touch (a desktop browser
+    // showing the page as a phone's) has the mouse only.
+    that.withMouse = isTouch && (!hasTouch || (!isIphone && !isAndroid)) && that.options.desktopCompatibility;
     if (that.withMouse) {
       that.element.addEventListener('mousedown', that, false);
       that.element.addEventListener('mousemove', that, false);
@@ -304,6 +306,10 @@
         }
       }
 
+      // A mouse may be let go outside the content, which then hears no end
+      // and would follow the pointer on: the window hears the whole drag.
+      if (!e.changedTouches) that.followMouse(true);
+
       point = e.changedTouches ? e.changedTouches[0] : e;
       that.touchStartX = point.pageX;
       that.touchStartY = point.pageY;
@@ -349,8 +355,17 @@
       }
     },
 
+    // Window listeners that run before the content's own; the content's
+    // move handler stops the event, so no move counts twice.
+    followMouse: function (on) {
+      var change = on ? window.addEventListener : window.removeEventListener;
+      change.call(window, 'mousemove', this, true);
+      change.call(window, 'mouseup', this, true);
+    },
+
     touchEnd: function (e) {
       if (e.changedTouches) this.lastTouch = Date.now();
+      else this.followMouse(false);
       // The list sets this page flag while its own click handler runs (and
       // leaves it set when that handler submits the page).
       if (typeof disabletouchend !== 'undefined' && disabletouchend) {
@@ -416,9 +431,15 @@
     // The browser makes no click of a touch whose start was cancelled, so a
     // tap gets one of ours on the element it touched.
     click: function (e) {
-      var point = e.changedTouches[0], target = point.target, ev;
+      var point = e.changedTouches[0], target = point.target, focused = document.activeElement, ev;
       while (target && target.nodeType !== 1) target = target.parentNode;
       if (!target) return;
+      // Nor does it move the focus: the field being typed in is left first,
+      // as a tap leaves it, so that its blur handler (where an edit queues
+      // its text for the server) runs before the click's.
+      if (focused && focused !== target && !focused.contains(target) && /^(INPUT|TEXTAREA|SELECT)$/.test(focused.tagName)) {
+        focused.blur();
+      }
       target.style.pointerEvents = 'auto';
       ev = document.createEvent('MouseEvents');
       ev.initMouseEvent('click', true, true, e.view, 1,
@@ -576,6 +597,7 @@
         that.element.removeEventListener('mouseup', that, false);
       }
       window.removeEventListener('click', that, true);
+      that.followMouse(false);
       that.stopWaitingForTransition();
       if (that.options.checkDOMChanges) {
         if (that.resizeObserver) that.resizeObserver.disconnect();

@@ -11,6 +11,9 @@
 	var ACTIVE = { passive: false },
 		PASSIVE = { passive: true },
 		CSSMatrix = window.DOMMatrix || window.WebKitCSSMatrix,
+		// Without touch events (a desktop browser, or one showing the page as
+		// a phone's) the wheels turn by mouse drag instead.
+		HAS_TOUCH = 'ontouchstart' in window || navigator.maxTouchPoints > 0,
 		FRAME_HEIGHT = 214,
 		SIDE = 11,
 		RADIUS = 7;
@@ -74,16 +77,32 @@
 					this.scrollMove(e);
 				}
 				break;
+			// A cancelled touch (a call, a system gesture) ends the turn like a
+			// lifted finger, so that the wheel still comes to rest on an item.
 			case 'touchend':
+			case 'touchcancel':
 				if (onFrame) {
 					this.scrollEnd(e);
 					this.delevents();
 				}
 				this.addevents();
 				break;
+			case 'mousedown':
+				if (onFrame && e.button === 0) {
+					this.lockScreen(e);
+					this.scrollStart(e);
+				}
+				break;
+			case 'mousemove':
+				this.lockScreen(e);
+				this.scrollMove(e);
+				break;
+			case 'mouseup':
+				this.scrollEnd(e);
+				break;
 			case 'transitionend':
 				if (e.currentTarget === this.swWrapper) this.destroy();
-				else if (e.target === e.currentTarget) this.stopped();
+				else if (e.target === e.currentTarget) this.settle(e.currentTarget.slotPosition);
 				break;
 			}
 		},
@@ -174,11 +193,13 @@
 			document.addEventListener('touchstart', this, PASSIVE);
 			document.addEventListener('touchmove', this, PASSIVE);
 			this.swFrame.addEventListener('touchstart', this, ACTIVE);
+			if (!HAS_TOUCH) this.swFrame.addEventListener('mousedown', this, ACTIVE);
 		},
 
 		delevents: function () {
 			this.swWrapper.removeEventListener('transitionend', this, false);
 			this.swFrame.removeEventListener('touchstart', this, ACTIVE);
+			this.swFrame.removeEventListener('mousedown', this, ACTIVE);
 			document.removeEventListener('touchstart', this, PASSIVE);
 			document.removeEventListener('touchmove', this, PASSIVE);
 			window.removeEventListener('orientationchange', this, true);
@@ -194,10 +215,14 @@
 		dropDragListeners: function () {
 			this.swFrame.removeEventListener('touchmove', this, ACTIVE);
 			this.swFrame.removeEventListener('touchend', this, false);
+			this.swFrame.removeEventListener('touchcancel', this, false);
+			// The pointer may leave the frame while the button is held.
+			document.removeEventListener('mousemove', this, ACTIVE);
+			document.removeEventListener('mouseup', this, false);
 		},
 
 		scrollStart: function (e) {
-			var touch = e.targetTouches[0],
+			var touch = e.targetTouches ? e.targetTouches[0] : e,
 				// Measured from the row of wheels itself: its side padding and
 				// any page scroll are then counted in.
 				x = touch.clientX - this.swSlots.getBoundingClientRect().left,
@@ -227,12 +252,18 @@
 			this.startY = touch.clientY;
 			this.scrollStartY = el.slotYPosition;
 			this.scrollStartTime = e.timeStamp;
-			this.swFrame.addEventListener('touchmove', this, ACTIVE);
-			this.swFrame.addEventListener('touchend', this, false);
+			if (e.targetTouches) {
+				this.swFrame.addEventListener('touchmove', this, ACTIVE);
+				this.swFrame.addEventListener('touchend', this, false);
+				this.swFrame.addEventListener('touchcancel', this, false);
+			} else {
+				document.addEventListener('mousemove', this, ACTIVE);
+				document.addEventListener('mouseup', this, false);
+			}
 		},
 
 		scrollMove: function (e) {
-			var y = e.targetTouches[0].clientY,
+			var y = (e.targetTouches ? e.targetTouches[0] : e).clientY,
 				el = this.slotEl[this.activeSlot],
 				delta = y - this.startY;
 
@@ -299,8 +330,10 @@
 			dest = dest ? dest : 0;
 			el.style.transitionDuration = duration;
 			// Without a change of place, or in no time, no transition runs and
-			// none ends: the wheel is at rest at once.
-			if (dest === el.slotYPosition || !(parseFloat(duration) > 0)) {
+			// none ends: the wheel is at rest at once. Touches between pixels
+			// leave it a hair off its item, a change the browser's transform
+			// rounds away, so anything under half a pixel is no change either.
+			if (Math.abs(dest - el.slotYPosition) < 0.5 || !(parseFloat(duration) > 0)) {
 				this.setPosition(slot, dest);
 				this.settle(slot);
 				return;
@@ -309,17 +342,23 @@
 			el.addEventListener('transitionend', this, false);
 		},
 
-		// A wheel at rest without a transition end counts as a stop when it
-		// shows another item than the one last reported.
+		// A wheel has come to rest. It counts as a stop only when it shows
+		// another item than the one last reported: a drag that snaps back to
+		// its item reports nothing.
 		settle: function (slot) {
 			var el = this.slotEl[slot];
-			if (-Math.round(el.slotYPosition / this.cellHeight) !== el.slotIndex) this.stopped();
+			el.removeEventListener('transitionend', this, false);
+			el.style.transitionDuration = '0ms';
+			// An overshoot of a throw snaps back at once.
+			if (el.slotYPosition > 0) this.setPosition(slot, 0);
+			else if (el.slotYPosition < el.slotMaxScroll) this.setPosition(slot, el.slotMaxScroll);
+			if (-Math.round(el.slotYPosition / this.cellHeight) !== el.slotIndex) this.stopped(slot);
 		},
 
-		stopped: function () {
+		stopped: function (slot) {
 			if (!containsName(this.id)) window.ChangedControls += this.id + ',';
 			this.getSelectedValues();
-			if (this.cescrolled) this.cescrolled(this.activeSlot, this.keys[this.activeSlot], this.values[this.activeSlot]);
+			if (this.cescrolled) this.cescrolled(slot, this.keys[slot], this.values[slot]);
 			if (this.ajaxcall) this.ajaxcall();
 		},
 

@@ -156,6 +156,49 @@ docReady(function () {
 		}
 	};
 
+	// Without touch events (a desktop browser, or one showing the page as a
+	// phone's), a mouse press on any thumb runs that trackbar's own touch
+	// handlers: the thumb follows the pointer, the developer's lines run and
+	// the server hears of it, as from a finger. Beside a touch screen the
+	// mouse keeps Drag's path below.
+	if (!("ontouchstart" in window) && !(navigator.maxTouchPoints > 0)) {
+		var pressed = null;
+		// Such a browser compiles no touch attributes, so their text is run.
+		var runTouch = function (type, e) {
+			var handler = pressed[type];
+			if (typeof handler != "function") {
+				var text = pressed.getAttribute(type);
+				if (!text) return;
+				handler = new Function("event", text);
+			}
+			handler.call(pressed, {
+				type: type.substring(2),
+				target: pressed,
+				touches: [{ pageX: e.pageX, pageY: e.pageY, clientX: e.clientX, clientY: e.clientY }],
+				cancelable: e.cancelable,
+				preventDefault: function () { e.preventDefault(); },
+				stopPropagation: function () { e.stopPropagation(); }
+			});
+		};
+		document.addEventListener("mousedown", function (e) {
+			var el = e.target;
+			if (e.button !== 0 || !el.getAttribute || el.getAttribute("CODE") !== "IWTRACKBAR" || !el.getAttribute("ontouchmove")) return;
+			// Drag's handler on the thumb must not move it a second time.
+			e.preventDefault();
+			e.stopPropagation();
+			pressed = el;
+			runTouch("ontouchstart", e);
+		}, true);
+		document.addEventListener("mousemove", function (e) {
+			if (pressed) runTouch("ontouchmove", e);
+		}, true);
+		document.addEventListener("mouseup", function (e) {
+			if (!pressed) return;
+			runTouch("ontouchend", e);
+			pressed = null;
+		}, true);
+	}
+
 	obj = document.trackbarObj;
 	// A page without a trackbar has nothing to wire.
 	if (!obj) return;

@@ -147,12 +147,12 @@ describe('taps', () => {
     const sent = recordEvents(page);
     const names = ['DEFAULTBUTTON', 'BACKBUTTON', 'ROUNDBUTTON', 'SQUAREBUTTON', 'IMAGELEFTBUTTON', 'IMAGERIGHTBUTTON'];
     for (const name of names) await tap(page.locator(`#${name} span.button`));
-    await page.waitForFunction((n) => document.querySelectorAll('#LOG .logline').length > n, names.length);
+    await page.waitForFunction(() => document.querySelector('#LOG .logline').textContent === 'ImageRightButton: tapped');
     await idle(page);
     assert.deepEqual(sent.map((r) => r.params.IW_CallBack), names.map((n) => `${n}.DoOnAsyncButtonClick`));
-    assert.deepEqual((await logLines(page)).slice(0, names.length).reverse(),
-      ['DefaultButton', 'BackButton', 'RoundButton', 'SquareButton', 'ImageLeftButton', 'ImageRightButton']
-        .map((n) => `${n}: tapped`));
+    // The log's strip holds the newest four.
+    assert.deepEqual((await logLines(page)).slice(0, 4).reverse(),
+      ['RoundButton', 'SquareButton', 'ImageLeftButton', 'ImageRightButton'].map((n) => `${n}: tapped`));
   }));
 });
 

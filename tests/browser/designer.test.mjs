@@ -4,46 +4,24 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  collectConsoleErrors, designBinary, idle, launchBrowser, screenshot, showcaseBinary, startServer,
+  designBinary, designerState, editProperty, idle, launchBrowser, screenshot, showcaseBinary, startServer,
+  withDesigner,
 } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function withDesigner(file, fn) {
-  const server = await startServer({ binary: designBinary(), leading: ['serve', file] });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
-  try {
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
-    await fn(page);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await server.stop();
-  }
-}
-
-const state = (page) => page.evaluate(() => tkDesigner.state());
-
-// Fills an inspector field and leaves it, as a person does.
-async function edit(page, path, value) {
-  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
-  await field.fill(value);
-  await field.press('Enter');
-  await idle(page);
-}
+const state = designerState;
+const edit = editProperty;
 
 test('a button from the palette, edited, dragged and saved, is served with its caption and color', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     const tools = await page.locator('.tkd-tool').evaluateAll((els) => els.map((e) => e.title));
     assert.equal(tools[0], 'TPEXIPhoneButton');
 
@@ -101,19 +79,22 @@ test('a button from the palette, edited, dragged and saved, is served with its c
 
 test('a value the property refuses shows its error and changes nothing; undo takes back the last change', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
-  await withDesigner(file, async (page) => {
+  await withDesigner(browser, file, async (page) => {
     await page.locator('.tkd-tool[data-class="TPEXIPhoneOnOffButton"]').click();
     const surface = await page.locator('.tkd-surface').boundingBox();
     await page.mouse.click(surface.x + 30, surface.y + 200);
     await idle(page);
     const before = await state(page);
 
-    await edit(page, 'Width', 'wide');
-    const refused = await state(page);
-    assert.match(refused.error, /wide/);
-    assert.equal(await page.locator('.tkd-msg.tkd-error').count(), 1);
-    assert.deepEqual(refused.props, before.props);
-    assert.equal(refused.image, before.image);
+    for (const [path, value, reason] of [['Width', 'wide', /wide/], ['Width', '40000', /more than the designer draws/],
+      ['Height', '-3', /negative/], ['OnFont.Size', '-1', /negative/]]) {
+      await edit(page, path, value);
+      const refused = await state(page);
+      assert.match(refused.error, reason);
+      assert.equal(await page.locator('.tkd-msg.tkd-error').count(), 1);
+      assert.deepEqual(refused.props, before.props);
+      assert.equal(refused.image, before.image);
+    }
 
     // A control the designer creates gets the defaults only a drop gives;
     // one read from a file keeps what the file says.
@@ -158,4 +139,115 @@ test('the showcase written to a form file and read back serves the same page, by
   const read = await page(['--form-file', file]);
   assert.ok(built.includes('ASYNCBUTTON'));
   assert.equal(read, built);
+});
+
+test('the outline reaches components the form does not show; "..." only where a dialog opens', async () => {
+  const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
+  writeFileSync(file, JSON.stringify({
+    class: 'TIWAppForm', name: 'Page', components: [
+      { class: 'TPEXIPhoneGeolocation', name: 'Where', properties: { Parent: 'Page' } },
+      { class: 'TPEXIPhoneButton', name: 'Away', properties: { Left: -400, Parent: 'Page' } },
+    ],
+  }));
+  await withDesigner(browser, file, async (page) => {
+    // No page style in this file: the designer says what that costs.
+    assert.match(await page.locator('.tkd-warnings').textContent(), /980 px/);
+    assert.equal(await page.locator('.tkd-node[data-name="Where"] .note').textContent(), 'no size');
+    assert.equal(await page.locator('.tkd-node[data-name="Away"] .note').textContent(), 'off the form');
+    await page.locator('.tkd-node[data-name="Where"]').click();
+    await idle(page);
+    assert.equal((await state(page)).selected.name, 'Where');
+    await page.keyboard.press('Delete');
+    await idle(page);
+    assert.deepEqual((await state(page)).components, ['Away']);
+
+    await page.locator('.tkd-node[data-name="Away"]').click();
+    await idle(page);
+    await edit(page, 'Name', 'Back');
+    assert.equal((await state(page)).selected.name, 'Back');
+    await edit(page, 'Name', '9 lives');
+    assert.match((await state(page)).error, /not a valid component name/);
+    assert.equal(await page.locator('.tkd-more[data-more="Font.Color"]').count(), 0);
+    await page.locator('.tkd-more[data-more="Appearance.BGColor"]').click();
+    await idle(page);
+    assert.equal((await state(page)).dialog.caption, 'TIWColor Editor');
+    await page.keyboard.press('Escape');
+    await idle(page);
+    assert.equal((await state(page)).dialog, null);
+  });
+});
+
+test('a tool on the selected region drops into it; Save asks before replacing a file changed on disk', async () => {
+  const file = join(mkdtempSync(join(tmpdir(), 'tapkit-design-')), 'form.json');
+  await withDesigner(browser, file, async (page) => {
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneRegion"]').click();
+    const surface = await page.locator('.tkd-surface').boundingBox();
+    await page.mouse.click(surface.x + 20, surface.y + 200);
+    await idle(page);
+    const region = (await state(page)).selected.name;
+    await page.locator('.tkd-tool[data-class="TPEXIPhoneButton"]').click();
+    await page.mouse.click(surface.x + 60, surface.y + 260);
+    await idle(page);
+    let s = await state(page);
+    assert.equal(s.props.find((r) => r.path === 'Parent').value, region);
+    assert.deepEqual([s.selected.left, s.selected.top], [60, 260]);
+    await page.locator('.tkd-save').click();
+    await idle(page);
+
+    // Someone else's change lands in the file; this designer's Save stops.
+    const theirs = JSON.parse(readFileSync(file, 'utf8'));
+    theirs.properties.Title = 'Theirs';
+    const onDisk = JSON.stringify(theirs, null, 2);
+    writeFileSync(file, onDisk);
+    await edit(page, 'Caption', 'Mine');
+    await page.locator('.tkd-save').click();
+    await idle(page);
+    s = await state(page);
+    assert.match(s.error, /changed on disk/);
+    assert.ok(await page.locator('.tkd-conflict.shown').isVisible());
+    assert.equal(readFileSync(file, 'utf8'), onDisk);
+    await page.locator('.tkd-overwrite').click();
+    await idle(page);
+    s = await state(page);
+    assert.match(s.status, /^Saved /);
+    assert.ok(!(await page.locator('.tkd-conflict.shown').isVisible()));
+    assert.ok(readFileSync(file, 'utf8').includes('"Mine"'));
+  });
+});
+
+test('a form file that cannot be served stops the showcase and run at start, with the reason', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tapkit-formfile-'));
+  const write = (name, text) => {
+    const path = join(dir, name);
+    writeFileSync(path, text);
+    return path;
+  };
+  // 20,000 regions, each inside the one before: once a stack overflow at the first page load.
+  const chain = Array.from({ length: 20000 }, (_, i) =>
+    ({ class: 'TIWRegion', name: `R${i + 1}`, properties: { Parent: i ? `R${i}` : 'Deep' } }));
+  const cases = [
+    [write('broken.json', '{"components": ['), /Invalid form file/],
+    [write('unresolved.json', JSON.stringify({
+      components: [{ class: 'TIWLabel', name: 'Lost', properties: { Parent: 'Nowhere' } }],
+    })), /Lost\.Parent: component 'Nowhere' not found/],
+    [write('deep.json', JSON.stringify({ name: 'Deep', components: chain })), /R101: components nested more than 100 levels deep/],
+    // Read, but no page can be made of it: a page style belongs on the form.
+    [write('misplaced.json', JSON.stringify({
+      name: 'Misplaced',
+      components: [
+        { class: 'TIWRegion', name: 'Box', properties: { Parent: 'Misplaced' } },
+        { class: 'TPEXIPhoneStyle', name: 'Style', properties: { Parent: 'Box' } },
+      ],
+    })), /misplaced\.json cannot be rendered: Invalid class typecast/],
+    [join(dir, 'missing.json'), /cannot read/],
+  ];
+  for (const [file, reason] of cases) {
+    for (const [binary, args] of [[showcaseBinary(), ['--form-file', file]], [designBinary(), ['run', file]]]) {
+      const run = spawnSync(binary, [...args, '--port', '0'], { encoding: 'utf8', timeout: 15000 });
+      assert.notEqual(run.status, 0, `${binary} ${args.join(' ')} did not stop: ${run.stdout}`);
+      assert.equal(run.signal, null, `${binary} ${args.join(' ')} was stopped by ${run.signal}: ${run.stdout}`);
+      assert.doesNotMatch(run.stdout, /listening/);
+      assert.match(run.stderr, reason, `${binary} ${args.join(' ')}`);
+    }
+  }
 });

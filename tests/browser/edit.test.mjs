@@ -104,6 +104,25 @@ describe('the action button', () => {
     assert.equal(await buttonShown(page, 'PLAINEDIT'), 'visible');
   }));
 
+  test('an edit the server rewrote keeps its full height, and a tap in its lower part lands in it',
+    () => withPhone(async ({ page }) => {
+      const box = () => page.evaluate(() => {
+        const w = document.getElementById('AWKWARDEDITDIV').getBoundingClientRect();
+        const f = document.getElementById('AWKWARDEDIT').getBoundingClientRect();
+        return { top: w.top, left: w.left, width: w.width, height: w.height, field: [f.top, f.height] };
+      });
+      const before = await box();
+      await tap(button(page, 'ASYNCEDIT'));
+      await idle(page);
+      await page.waitForFunction(() => document.getElementById('LOG').textContent.startsWith('async:'));
+      assert.equal(await value(page, 'AWKWARDEDIT'), inField(`2: ${AWKWARD}`));
+      const after = await box();
+      assert.deepEqual(after, before);
+      // Near the bottom of the box (above its border and padding), left of the button.
+      await page.touchscreen.tap(after.left + after.width / 3, after.top + after.height - 5);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'AWKWARDEDIT');
+    }));
+
   test('a custom button is the image, and without an image there is no button', () => withPhone(async ({ page }) => {
     const sent = recordEvents(page);
     assert.equal(await page.locator('#CUSTOMEDITDIV canvas').count(), 0);

@@ -179,7 +179,7 @@ describe('request cycle', () => {
     await page.waitForFunction(() => document.getElementById('STATUS').textContent === 'clicked 1');
   }));
 
-  test('a lost request or a failing update script is reported and the rest goes on', () => phone(async ({ page, errors }) => {
+  test('a lost request goes once more, in its place; a failing update script is reported and the rest goes on', () => phone(async ({ page, errors }) => {
     let aborted = false;
     await page.route((url) => url.pathname === '/$/callback', (route) => {
       if (aborted) return route.continue();
@@ -192,10 +192,10 @@ describe('request cycle', () => {
     });
     await idle(page);
     const failures = tapkitErrors(errors);
-    assert.equal(failures.length, 2, failures.join('\n'));
-    assert.match(failures[0], /^tapkit: callback TAP\.DoEcho failed: /);
-    assert.match(failures[1], /^tapkit: callback TAP\.DoEcho: script failed.*update failed on purpose/);
-    assert.deepEqual(await page.evaluate(() => window.order), ['applied throw']);
+    assert.equal(failures.length, 1, failures.join('\n'));
+    assert.match(failures[0], /^tapkit: callback TAP\.DoEcho: script failed.*update failed on purpose/);
+    assert.deepEqual(await page.evaluate(() => window.order), ['applied lost', 'applied throw']);
+    assert.deepEqual((await serverLog(page)).filter((e) => !e.startsWith('SetValue')), ['DoEcho(lost)', 'DoEcho(throw)']);
   }));
 });
 

@@ -83,8 +83,9 @@ describe('geolocation', () => {
   test('a query started by an async handler ends in the event with address and coordinates', () =>
     withPhone(async ({ page, scripts }) => {
       const sent = recordEvents(page);
-      // The maps script came over https from the host setting.
-      assert.deepEqual(scripts, [`https://${HOST}/maps/api/js?sensor=false`]);
+      // Nothing goes to the maps service before a query.
+      await page.waitForLoadState('networkidle');
+      assert.deepEqual(scripts, []);
       assert.deepEqual(await locate(page), [
         'asked',
         'retrieved |locPariser Platz 1, 10117 Berlin|lat52.520008|lon13.404954' +
@@ -94,6 +95,12 @@ describe('geolocation', () => {
       const event = sent.find((s) => s.params.IW_CallBack === 'GEO.DoOnAsyncLocationRetrieved');
       assert.equal(event.params.IW_Event, 'onLocationRetrieved');
       assert.equal(event.params.GEO, '|locPariser Platz 1, 10117 Berlin|lat52.520008|lon13.404954');
+      // The first query loaded the maps script, over https from the host
+      // setting; the next one uses it as loaded.
+      assert.deepEqual(scripts, [`https://${HOST}/maps/api/js?sensor=false`]);
+      assert.equal((await locate(page)).length, 2);
+      assert.equal(scripts.length, 1);
+      assert.equal(sent.filter((s) => s.params.IW_CallBack === 'GEO.DoOnAsyncLocationRetrieved').length, 2);
     }));
 
   test('a refused permission delivers the error and keeps the previous values', () =>
@@ -111,15 +118,21 @@ describe('geolocation', () => {
       assert.deepEqual(await locate(page), ['asked', 'retrieved Location error (not allowed) => ; 0; 0']);
     }, { permitted: false }));
 
-  test('without an address the coordinates still arrive', async () => {
+  test('without an address the coordinates still arrive, once a query', async () => {
     for (const [maps, address] of [
       [standIn('ZERO_RESULTS'), 'Address not found: ZERO_RESULTS'],
       ['down', 'Address not found: ERROR'],
     ]) {
-      await withPhone(async ({ page }) => {
-        assert.deepEqual(await locate(page), [
-          'asked', `retrieved |loc${address}|lat52.520008|lon13.404954 => ${address}; 52.520008; 13.404954`,
-        ]);
+      await withPhone(async ({ page, scripts }) => {
+        for (let query = 1; query <= 2; query++) {
+          assert.deepEqual(await locate(page), [
+            'asked', `retrieved |loc${address}|lat52.520008|lon13.404954 => ${address}; 52.520008; 13.404954`,
+          ]);
+        }
+        await page.evaluate(() => IW.idle());
+        assert.equal((await log(page)).length, 4);
+        // A script that did not load is asked for again by the next query.
+        assert.equal(scripts.length, maps === 'down' ? 2 : 1);
       }, { maps });
     }
   });

@@ -21,7 +21,7 @@ export const PHONE = {
   hasTouch: true,
 };
 
-function executable(path) {
+export function executable(path) {
   try {
     accessSync(path, constants.X_OK);
     return true;
@@ -30,7 +30,7 @@ function executable(path) {
   }
 }
 
-function onPath(names) {
+export function onPath(names) {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
     for (const name of names) {
       const candidate = join(dir || '.', name);
@@ -148,15 +148,14 @@ export function recordEvents(page) {
   return sent;
 }
 
-// The browser asks for /favicon.ico on its own; its 404 is no page error.
-// Nor is a failed load from an outside host, which no test browser reaches.
+// A failed load from an outside host is no page error: no test browser
+// reaches one.
 const LOOPBACK = new Set(['127.0.0.1', 'localhost', '[::1]']);
 export function collectConsoleErrors(page) {
   const errors = [];
   page.on('console', (msg) => {
     if (msg.type() !== 'error') return;
     const { url } = msg.location();
-    if (url && new URL(url).pathname === '/favicon.ico') return;
     if (url && msg.text().startsWith('Failed to load resource') && !LOOPBACK.has(new URL(url).hostname)) return;
     errors.push(url && msg.text().startsWith('Failed to load resource') ? `${msg.text()}: ${url}` : msg.text());
   });
@@ -169,12 +168,13 @@ export function tap(locator, options) {
 }
 
 // A touch drag along points ([{x, y}, ...], page coordinates): touchstart at
-// the first, a touchmove at each next one, touchend at the last. Moves are
+// the first, a touchmove at each next one, touchend at the last (or, with
+// end 'touchCancel', the cancel a phone sends when it takes the touch). Moves are
 // awaited stepMs apart, since some page scripts time gestures by the real
 // clock, and every event carries its own time stamp, stepMs (or, for
 // stepMs 0, 30 ms, about what a quick flick takes) after the one before: scripts that time a gesture by its
 // events then see the same gesture however busy the machine is.
-export async function touchDrag(page, points, { stepMs = 16 } = {}) {
+export async function touchDrag(page, points, { stepMs = 16, end = 'touchEnd' } = {}) {
   if (points.length < 2) throw new Error('a drag needs at least two points');
   const cdp = await page.context().newCDPSession(page);
   try {
@@ -188,7 +188,7 @@ export async function touchDrag(page, points, { stepMs = 16 } = {}) {
       if (stepMs > 0) await new Promise((r) => setTimeout(r, stepMs));
       await send('touchMove', i, at(points[i]));
     }
-    await send('touchEnd', points.length - 1, []);
+    await send(end, points.length - 1, []);
   } finally {
     await cdp.detach();
   }
@@ -216,6 +216,18 @@ export async function screenshot(page, name, options = {}) {
 
 // Waits until the page has no request in flight or queued.
 export const idle = (page) => page.evaluate(() => IW.idle());
+
+// What a stale or forged page sends: value in control name's field, then
+// the control's callback method as its own script would call it. Resolves
+// once the answer is in.
+export async function forgeCallBack(page, name, value, method, event = 'onClick') {
+  await page.evaluate(([n, v, m, e]) => {
+    FindElem(n).value = v;
+    if (!containsName(n)) window.ChangedControls += `${n},`;
+    processAjaxEvent(e, window[`${n}IWCL`], `${n}.${m}`, true, null, true);
+  }, [name, value, method, event]);
+  await idle(page);
+}
 
 // Whether the element with this id shows (its computed visibility).
 export const visible = (page, id) =>
@@ -254,4 +266,40 @@ export async function turnToPage(page, region, { maxTurns = 30 } = {}) {
     await idle(page);
   }
   assert.ok(await visible(page, region), `${region} not reached`);
+}
+
+// The browser designer (tapkit-design serve FILE, with args after it) in a
+// desktop-sized page: fn gets the page once the designer shows, and the page
+// must log no errors.
+export async function withDesigner(browser, file, fn, { args = [] } = {}) {
+  const server = await startServer({ binary: designBinary(), leading: ['serve', file], args });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
+  try {
+    const page = await context.newPage();
+    const errors = collectConsoleErrors(page);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
+    await fn(page, server);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+}
+
+// What the designer shows, as its script holds it.
+export const designerState = (page) => page.evaluate(() => tkDesigner.state());
+
+// Sets an inspector row as a person does: picks from its list, or fills the
+// field and leaves it; resolves once the designer has answered.
+export async function editProperty(page, path, value) {
+  const field = page.locator(`.tkd-inspector [data-path="${path}"]`);
+  if (await field.evaluate((e) => e.tagName === 'SELECT')) {
+    await field.selectOption(value);
+  } else {
+    await field.fill(value);
+    await field.press('Enter');
+  }
+  await idle(page);
+  return designerState(page);
 }

@@ -16,6 +16,18 @@ const links = (page) => page.evaluate(() => Object.fromEntries(
     return [id, { tag: a.tagName, text: a.textContent.trim(), html: a.innerHTML.trim(), href: a.getAttribute('href') }];
   })));
 
+// The fields of a mailto link as a mail client reads them: the address,
+// then each query field, split at "&" and "=", percent-decoded.
+function mailFields(href) {
+  const [address, query = ''] = href.slice('mailto:'.length).split(/\?(.*)/s);
+  const fields = { to: decodeURIComponent(address) };
+  for (const pair of query.split('&').filter(Boolean)) {
+    const at = pair.indexOf('=');
+    fields[decodeURIComponent(pair.slice(0, at))] = decodeURIComponent(pair.slice(at + 1));
+  }
+  return fields;
+}
+
 // Taps a link and answers which address the tap would have opened; the
 // page stays put (the dialler and the others are not there to open).
 async function tapLink(page, id) {
@@ -39,9 +51,12 @@ describe('link labels', () => {
       SMS: { tag: 'A', text: '+1 555 0199', html: '+1 555 0199', href: 'sms:+1 555 0199' },
       MAIL: {
         tag: 'A', text: 'Email', html: 'Email',
-        href: 'mailto:team@example.com?cc=boss@example.com&subject=Q&A&body=Hello,%0Asee you%0A',
+        href: 'mailto:team@example.com?cc=boss@example.com&subject=Q%26A:%20%231%3F&body=Hello,%0Asee%20you%0A',
       },
-      WHERE: { tag: 'A', text: 'Route', html: 'Route', href: 'https://maps.google.com/maps?saddr=Berlin&daddr=Potsdam' },
+      WHERE: {
+        tag: 'A', text: 'Route', html: 'Route',
+        href: 'https://maps.google.com/maps?saddr=Caf%C3%A9%20%26%20Bar%20%232,%20Berlin&daddr=Potsdam',
+      },
     });
     // Placed where the form puts them, the e-mail label on its background.
     const boxes = await page.evaluate(() => ['PHONE', 'MAIL'].map((id) => {
@@ -54,9 +69,13 @@ describe('link labels', () => {
 
     assert.equal(await tapLink(page, 'PHONE'), 'tel:+1 555 0100');
     assert.equal(await tapLink(page, 'SMS'), 'sms:+1 555 0199');
-    assert.equal(await tapLink(page, 'MAIL'),
-      'mailto:team@example.com?cc=boss@example.com&subject=Q&A&body=Hello,%0Asee%20you%0A');
-    assert.equal(await tapLink(page, 'WHERE'), 'https://maps.google.com/maps?saddr=Berlin&daddr=Potsdam');
+    // The subject's "&", "#" and "?" arrive whole, in their own field.
+    assert.deepEqual(mailFields(await tapLink(page, 'MAIL')), {
+      to: 'team@example.com', cc: 'boss@example.com', subject: 'Q&A: #1?', body: 'Hello,\nsee you\n',
+    });
+    const route = new URL(await tapLink(page, 'WHERE'));
+    assert.equal(route.hash, '');
+    assert.deepEqual([...route.searchParams], [['saddr', 'Caf\u00e9 & Bar #2, Berlin'], ['daddr', 'Potsdam']]);
   }));
 
   test('an asynchronous update rewrites text and address in place', () => withPhone(async ({ page }) => {
@@ -68,7 +87,7 @@ describe('link labels', () => {
       SMS: { tag: 'A', text: 'Text "me"', html: 'Text "me"', href: 'sms:+1 555 0199' },
       MAIL: {
         tag: 'A', text: 'Email', html: 'Email',
-        href: 'mailto:team@example.com?cc=boss@example.com&body=Only line%0A',
+        href: 'mailto:team@example.com?cc=boss@example.com&body=Only%20line%0A',
       },
       // The start by coordinates now; without a caption or a place text
       // the link shows nothing, yet keeps its box.

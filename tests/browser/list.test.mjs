@@ -9,15 +9,15 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, line, openPhone, recordEvents, screenshot, showcaseBinary, startServer, tap, touchDrag,
-  turnToPage,
+  forgeCallBack, launchBrowser, line, openPhone, recordEvents, screenshot, showcaseBinary, startServer, tap,
+  touchDrag, turnToPage,
 } from './harness.mjs';
 
 let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
-  await Promise.all(['list', 'listparts', 'listlayout', 'listlong'].map(async (form) => {
+  await Promise.all(['list', 'listparts', 'listlayout', 'listlong', 'listchange'].map(async (form) => {
     servers[form] = await startServer({ form });
   }));
   servers.showcase = await startServer({ binary: showcaseBinary() });
@@ -87,6 +87,17 @@ describe('taps', () => {
     assert.equal(await page.locator('#LIST13 .value').getAttribute('class'), 'value');
     assert.equal(await caption(page, 'LIST14'), 'caption hover');
     assert.equal(await page.locator('#LIST14 .notes').getAttribute('class'), 'notes hover');
+  }));
+
+  test('a forged post of a row the list does not have reaches no handler', () => onForm('list', async (page) => {
+    // 40 items, rows and section headers alike; a header is no row.
+    for (const value of ['LIST140', 'LIST1-1', '-1', 'LIST12147483647', 'LIST110']) {
+      await forgeCallBack(page, 'LIST1', value, 'DoOnAsyncItemClick');
+      await forgeCallBack(page, 'LIST1', value, 'DoOnAsyncImageClick', 'onImageClick');
+    }
+    assert.equal(await log(page).textContent(), 'ready');
+    await tapRow(page, '#LIST13');
+    await page.waitForFunction(() => document.getElementById('FOOTCaption').textContent === 'item 3 clicks 1');
   }));
 
   test("a row's image reaches the image event, not the row's", () => onForm('list', async (page) => {
@@ -184,6 +195,46 @@ describe('server operations', () => {
     // The new rows are rows like the others: a tap highlights one.
     await tapRow(page, '#LIST111');
     assert.equal(await caption(page, 'LIST111'), 'caption hover');
+  }));
+});
+
+describe('rows the server changes', () => {
+  const ids = (page) => page.evaluate(() => [...document.querySelectorAll('#LIST1 li, #LIST1 .section')]
+    .map((e) => e.id));
+  const footer = (page, text) => page.waitForFunction((t) =>
+    document.getElementById('FOOTCaption').textContent === t, text);
+
+  test('a row added after a removal gets an id of its own; a tap on it highlights it and reports it', () =>
+    onForm('listchange', async (page) => {
+      await quiet(page);
+      await tap(page.locator('#HEAD div.leftButton'));
+      await footer(page, 'swapped');
+      assert.deepEqual(await ids(page), ['LIST10', 'LIST11', 'LIST13', 'LIST14', 'LIST15', 'LIST16', 'LIST17', 'LIST1EX']);
+      assert.equal(await page.locator('#LIST17 .text').textContent(), 'New 7');
+
+      await tapRow(page, '#LIST1 li >> text=New 7');
+      await footer(page, 'item 7 New 7');
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#LIST1 div.caption.hover')]
+        .map((e) => e.parentNode.id)), ['LIST17']);
+      await serverQuiet(page);
+      await tapRow(page, '#LIST1 li >> text=Row 6');
+      await footer(page, 'item 6 Row 6');
+    }));
+
+  test('rows added after a clear start at the top of the list', () => onForm('listchange', async (page) => {
+    const top = await page.locator('#LIST1').boundingBox();
+    await quiet(page);
+    await tap(page.locator('#HEAD div.rightButton'));
+    await footer(page, 'refilled');
+    assert.deepEqual(await ids(page), ['LIST10', 'LIST11', 'LIST1EX']);
+    // Nothing of the old sections is left above the new rows.
+    assert.deepEqual(await page.evaluate(() => [...document.getElementById('LIST1scroller').children]
+      .map((e) => e.tagName)), ['UL', 'UL']);
+    const first = await page.locator('#LIST10').boundingBox();
+    assert.ok(Math.abs(first.y - top.y) <= 1, `first row at ${first.y}, list at ${top.y}`);
+    await tapRow(page, '#LIST10');
+    await footer(page, 'item 0 After 0');
+    assert.equal(await caption(page, 'LIST10'), 'caption hover');
   }));
 });
 

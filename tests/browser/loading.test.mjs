@@ -48,7 +48,7 @@ describe('page load', () => {
       assert.equal(runtime.headers['cache-control'], 'public, max-age=31536000, immutable');
       assert.match(runtime.headers['content-encoding'] ?? '', /^(gzip|br)$/);
       // The new session's page said it had loaded, after its load.
-      assert.equal((await first.loaded)?.status(), 204);
+      assert.equal((await first.loaded)?.status(), 200);
       await first.page.close();
 
       const again = await load(context, server.url);
@@ -73,7 +73,7 @@ describe('page load', () => {
       await context.clearCookies();
       const { page, loaded, requests } = await load(context, server.url);
       assert.deepEqual(requests().filter((r) => r.url.pathname.endsWith('.js') && !r.cached), []);
-      assert.equal((await loaded)?.status(), 204);
+      assert.equal((await loaded)?.status(), 200);
       await page.evaluate(() => { window.survivor = 'no page load'; });
       // Past the server's provisional second, and its sweep.
       await new Promise((r) => setTimeout(r, 2500));

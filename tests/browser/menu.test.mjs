@@ -5,8 +5,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  idle, launchBrowser, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap, turnToPage,
-  withPhone as runOnPhone,
+  forgeCallBack, idle, launchBrowser, recordEvents, screenshot, serverLog, showcaseBinary, startServer, tap,
+  turnToPage, withPhone as runOnPhone,
 } from './harness.mjs';
 
 let browser;
@@ -95,6 +95,27 @@ describe('tapping a tab', () => {
     assert.deepEqual((await tabs(page, 'ASYNCMENU')).classes, ['menuButton', 'menuButtonSel', 'menuButton']);
   }));
 
+  test('a forged post of an index past the tabs reaches no handler', () => withPhone(async ({ page }) => {
+    for (const value of ['3', '-1', '2147483647']) {
+      await forgeCallBack(page, 'ASYNCMENU', value, 'DoOnAsyncItemClick');
+    }
+    assert.deepEqual(await serverLog(page), []);
+    await tap(page.locator('#ASYNCMENU1'));
+    await idle(page);
+    assert.deepEqual(await serverLog(page), ['async 1: ASYNCMENU=1 SUBMITMENU=-1']);
+  }));
+
+  test('a tab the server selects shows, and the next request keeps it selected', () => withPhone(async ({ page }) => {
+    await tap(page.locator('#ASYNCMENU2'));
+    await idle(page);
+    await tap(page.locator('#PICKSENT'));
+    await idle(page);
+    assert.deepEqual((await tabs(page, 'ASYNCMENU')).classes, ['menuButton', 'menuButtonSel', 'menuButton']);
+    await Promise.all([page.waitForNavigation(), tap(page.locator('#SUBMITMENU0'))]);
+    assert.deepEqual(await serverLog(page), [
+      'async 2: ASYNCMENU=2 SUBMITMENU=-1', 'picked: ASYNCMENU=1 SUBMITMENU=-1', 'submit 0: ASYNCMENU=1 SUBMITMENU=0']);
+  }));
+
   test('on a submitting menu reloads the page with that tab selected', () => withPhone(async ({ page }) => {
     await Promise.all([page.waitForNavigation(), tap(page.locator('#SUBMITMENU1'))]);
     assert.deepEqual(await serverLog(page), ['submit 1: ASYNCMENU=0 SUBMITMENU=1']);
@@ -124,6 +145,16 @@ describe('badges', () => {
     });
     assertAtCorner(await badge(page, 'ASYNCMENU', 0), '0');
     assertAtCorner(await badge(page, 'SUBMITMENU', 1), 'new');
+  }));
+
+  test('take no tap from their tabs: a tap on a badge selects its tab', () => withPhone(async ({ page }) => {
+    await tap(page.locator('#ASYNCMENU1'));
+    await idle(page);
+    const b = await page.locator('#ASYNCMENUInd2').boundingBox();
+    await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    await idle(page);
+    assert.equal((await serverLog(page)).at(-1), 'async 2: ASYNCMENU=2 SUBMITMENU=-1');
+    assert.deepEqual((await tabs(page, 'ASYNCMENU')).classes, ['menuButton', 'menuButton', 'menuButtonSel']);
   }));
 
   test('that the server changes or shows appear in place', () => withPhone(async ({ page }) => {

@@ -13,7 +13,7 @@ let browser;
 const servers = {};
 before(async () => {
   browser = await launchBrowser();
-  for (const form of ['popup', 'popup-placement']) servers[form] = await startServer({ form });
+  for (const form of ['popup', 'popup-placement', 'popup-nested', 'popup-names']) servers[form] = await startServer({ form });
   servers.showcase = await startServer({ binary: showcaseBinary() });
 });
 after(async () => {
@@ -23,31 +23,56 @@ after(async () => {
 
 const displayed = (page, name) => page.evaluate((n) => getComputedStyle(document.getElementById(n)).display !== 'none', name);
 
-describe('popup at a control', () => {
-  const WORDS = ['topleft', 'topcenter', 'topright', 'bottomleft', 'bottomcenter', 'bottomright',
-    'lefttop', 'leftcenter', 'leftbottom', 'righttop', 'rightcenter', 'rightbottom'];
+const WORDS = ['topleft', 'topcenter', 'topright', 'bottomleft', 'bottomcenter', 'bottomright',
+  'lefttop', 'leftcenter', 'leftbottom', 'righttop', 'rightcenter', 'rightbottom'];
 
-  test('each sits on the side of the control that its arrow names, the arrow between them',
+// Each popup prefix + WORD of the page sits on the side of the anchor that
+// its arrow names, its arrow's tip 5 px off the anchor's edge and along the
+// anchor; the panel lies beyond the arrow.
+async function assertPlacedAt(page, prefix, anchor) {
+  const boxes = await page.evaluate(([p, a, words]) => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    return {
+      anchor: rect(a),
+      popups: Object.fromEntries(words.map((w) => {
+        const H = `${p}${w.toUpperCase()}`;
+        return [w, { panel: rect(`${H}Container`), arrow: rect(`${H}ba`) }];
+      })),
+    };
+  }, [prefix, anchor, WORDS]);
+  const a = boxes.anchor;
+  for (const w of WORDS) {
+    const { panel: p, arrow: r } = boxes.popups[w];
+    // The tip of the triangle is the middle of the arrow's box.
+    const x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const msg = `${prefix} ${w}: tip ${x},${y} panel ${JSON.stringify(p)} anchor ${JSON.stringify(a)}`;
+    const side = w.match(/^(top|bottom|left|right)/)[1];
+    const gap = { top: y - a.bottom, bottom: a.top - y, left: x - a.right, right: a.left - x }[side];
+    assert.ok(gap >= 4 && gap <= 6, msg);
+    if (side === 'top' || side === 'bottom') assert.ok(x > a.left && x < a.right, msg);
+    else assert.ok(y > a.top && y < a.bottom, msg);
+    const beyond = { top: r.bottom <= p.top + 2, bottom: p.bottom - 2 <= r.top, left: r.right <= p.left + 2, right: p.right - 2 <= r.left }[side];
+    assert.ok(beyond, msg);
+  }
+}
+
+describe('popup at a control', () => {
+  test('on the form: each sits on the side of the control that its arrow names, the arrow between them',
     () => withPhone(browser, servers['popup-placement'].url, async ({ page }) => {
-      const boxes = await page.evaluate((words) => {
-        const rect = (id) => document.getElementById(id).getBoundingClientRect();
-        return Object.fromEntries([['anchor', rect('ANCHOR')], ...words.map((w) => {
-          const H = `AT${w.toUpperCase()}`;
-          return [w, { panel: rect(`${H}Container`), arrow: rect(`${H}ba`) }];
-        })]);
-      }, WORDS);
-      const a = boxes.anchor;
-      for (const w of WORDS) {
-        const { panel: p, arrow: r } = boxes[w];
-        const msg = `${w}: panel ${JSON.stringify(p)} arrow ${JSON.stringify(r)} anchor ${JSON.stringify(a)}`;
-        // The triangle is the half of the arrow's box nearer the panel.
-        const midY = (r.top + r.bottom) / 2, midX = (r.left + r.right) / 2;
-        if (w.startsWith('top')) assert.ok(a.bottom <= midY && r.bottom <= p.top + 2, msg);
-        if (w.startsWith('bottom')) assert.ok(p.bottom - 2 <= r.top && midY <= a.top, msg);
-        if (w.startsWith('left')) assert.ok(a.right <= midX && r.right <= p.left + 2, msg);
-        if (w.startsWith('right')) assert.ok(p.right - 2 <= r.left && midX <= a.left, msg);
-      }
+      await assertPlacedAt(page, 'AT', 'ANCHOR');
     }));
+
+  // [popup prefix, anchor]: a button in a bordered region, one on a page
+  // flip's face, and popups inside the region at the face's button.
+  for (const [prefix, anchor] of [['INBOX', 'INBOX'], ['ONFACE', 'ONFACE'], ['BOXTOFACE', 'ONFACE']]) {
+    test(`${prefix}: in place for every position, also one shown later by the page`,
+      () => withPhone(browser, servers['popup-nested'].url, async ({ page }) => {
+        await page.waitForFunction(() => document.getElementById('FLIPfront').contains(document.getElementById('ONFACE')));
+        // Placed while hidden, shown later by the page's own script.
+        await page.evaluate((p) => window[`${p}BOTTOMLEFTShow`](), prefix);
+        await assertPlacedAt(page, prefix, anchor);
+      }));
+  }
 });
 
 describe('popup menu', () => {
@@ -62,6 +87,25 @@ describe('popup menu', () => {
       [['MENU.DoOnAsyncButtonClick', '2'], ['MENU.DoOnAsyncButtonClick', '0']]);
   }));
 
+  test('a disabled button and indexes of no button, posted by the page\'s own script, reach no handler',
+    () => withPhone(browser, servers.popup.url, async ({ page }) => {
+      const sent = recordEvents(page);
+      await tap(page.locator('#MENU .Button3'));
+      await idle(page);
+      assert.equal(sent.length, 0);
+      for (const index of ['3', '-1', '4', '2147483647']) {
+        await page.evaluate((i) => {
+          FindElem('MENU').value = i;
+          processAjaxEvent('onClick', MENUIWCL, 'MENU.DoOnAsyncButtonClick', true, null, true);
+        }, index);
+        await idle(page);
+      }
+      assert.deepEqual(sent.map((r) => r.params.MENU), ['3', '-1', '4', '2147483647']);
+      await tap(page.locator('#MENU .Button1'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['button 1']);
+    }));
+
   test('the close mark hides it at once, and the next request tells the server',
     () => withPhone(browser, servers.popup.url, async ({ page }) => {
       await tap(page.locator('#PROBE'));
@@ -74,6 +118,24 @@ describe('popup menu', () => {
       await tap(page.locator('#PROBE'));
       await idle(page);
       assert.deepEqual(await serverLog(page), ['Menu=shown Panel=hidden', 'Menu=hidden Panel=hidden']);
+    }));
+});
+
+describe('popup names', () => {
+  test('"Pop" with three buttons and "Pop2", shown by the server, both show, and each takes its taps',
+    () => withPhone(browser, servers['popup-names'].url, async ({ page }) => {
+      assert.equal(await displayed(page, 'POP'), true);
+      assert.equal(await displayed(page, 'POP2'), false);
+      await tap(page.locator('#OPEN'));
+      await idle(page);
+      assert.equal(await displayed(page, 'POP2'), true);
+      assert.equal(await page.locator('#POP .Button2').isVisible(), true);
+      assert.equal(await page.locator('#POP2 .Button0').isVisible(), true);
+      await tap(page.locator('#POP2 .Button0'));
+      await idle(page);
+      await tap(page.locator('#POP .Button2'));
+      await idle(page);
+      assert.deepEqual(await serverLog(page), ['Pop2 0', 'Pop 2']);
     }));
 });
 

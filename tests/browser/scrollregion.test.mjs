@@ -107,6 +107,16 @@ describe('a scroll region', () => {
     assert.equal(await serverLog(page), 'send: FIELD=hello SWITCH=on');
   }));
 
+  test('a tap on a button leaves the edit being typed in, so that its text goes with the tap', () => withPhone(browser, narrow.url, async ({ page }) => {
+    await tapInRegion(page, page.locator('#NOTE'));
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'NOTE');
+    await page.keyboard.type('buy milk');
+    await tapInRegion(page, page.locator('#SEND'));
+    await idle(page);
+    assert.equal(await serverLog(page), 'send: FIELD= SWITCH=off NOTE=buy milk');
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'NOTE');
+  }));
+
   test('goes back to its top when the server asks', () => withPhone(browser, narrow.url, async ({ page }) => {
     const frame = await page.locator('#SCROLL').boundingBox();
     const x = frame.x + frame.width / 2;
@@ -160,7 +170,8 @@ describe('the showcase\'s scroll region page', () => {
     const x = frame.x + frame.width / 2;
     await touchDrag(page, line({ x, y: log.y - 20 }, { x, y: frame.y + 20 }, 20), { stepMs: 20 });
     const moved = await rest(page, h);
-    assert.ok(moved.y < -100, `the form moved up to ${moved.y}`);
+    // As far as it goes: the form ends where the event log begins.
+    assert.ok(moved.y < -40, `the form moved up to ${moved.y}`);
     assert.deepEqual([moved.pageX, moved.pageY], pageBefore);
     const send = await page.locator('#SCROLLSENDBUTTON').boundingBox();
     assert.ok(send.y + send.height <= log.y, 'Send is above the event log');

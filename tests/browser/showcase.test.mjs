@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  browserAndServer, firstLog, idle, screenshot, showcaseBinary, tap, withPhone as runOnPhone,
+  browserAndServer, firstLog, idle, openPhone, screenshot, showcaseBinary, tap, withPhone as runOnPhone,
 } from './harness.mjs';
 
 const fixture = browserAndServer({ binary: showcaseBinary() });
@@ -26,6 +26,36 @@ test('the page is a web application with a header, a footer and the page style',
   assert.ok(Math.abs(footer.y + footer.height - size.height) <= 2, `footer ends at ${footer.y + footer.height}`);
   assert.match(await page.evaluate(() => getComputedStyle(document.body).backgroundImage), /gradient/);
 }));
+
+test('no page of the showcase logs an error or fails a request, the icon included', async () => {
+  const { context, page, errors } = await openPhone(fixture.browser);
+  const failed = [];
+  page.on('requestfailed', (r) => failed.push(`${r.url()}: ${r.failure()?.errorText}`));
+  page.on('response', (r) => { if (r.status() >= 400) failed.push(`${r.url()}: ${r.status()}`); });
+  await page.goto(fixture.server.url);
+  // The browser asks for the icon on its own (a 404 would be a console
+  // error); it is a real one.
+  const icon = await page.request.get(`${fixture.server.url}/favicon.ico`);
+  assert.equal(icon.status(), 200);
+  assert.equal(icon.headers()['content-type'], 'image/x-icon');
+  assert.deepEqual([...(await icon.body()).subarray(0, 4)], [0, 0, 1, 0]);
+
+  // Turn through every page, back to the first.
+  const pages = await page.evaluate(() => [...document.querySelectorAll('[id$="PAGE"]')].map((e) => e.id));
+  assert.ok(pages.length >= 10, pages.join());
+  const shown = [];
+  for (let turn = 0; turn < pages.length; turn++) {
+    shown.push(await page.evaluate((ids) => ids.find((id) => getComputedStyle(document.getElementById(id))
+      .visibility === 'visible'), pages));
+    await tap(page.locator('#FOOTER img').last());
+    await idle(page);
+    await page.waitForLoadState('networkidle');
+  }
+  assert.deepEqual([...shown].sort(), [...pages].sort());
+  assert.deepEqual(failed, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 test('the header buttons each reach their own handler', () => withPhone(async ({ page }) => {
   await tap(page.locator('#HEADER').getByText('Back', { exact: true }));

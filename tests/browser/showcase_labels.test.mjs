@@ -41,9 +41,9 @@ describe('link labels page', () => {
     assert.equal(await href(page, 'SHOPPHONE'), 'tel:+49 30 555 0100');
     assert.equal(await href(page, 'SHOPSMS'), 'sms:+49 151 555 0199');
     assert.equal(await href(page, 'SHOPMAIL'),
-      'mailto:shop@example.com?subject=Opening hours&body=Hello,%0Awhen are you open on Sunday?%0A');
+      'mailto:shop@example.com?subject=Opening%20hours&body=Hello,%0Awhen%20are%20you%20open%20on%20Sunday%3F%0A');
     assert.equal(await href(page, 'SHOPROUTE'),
-      'https://maps.google.com/maps?saddr=Alexanderplatz 1, Berlin&daddr=Berlin Hauptbahnhof');
+      'https://maps.google.com/maps?saddr=Alexanderplatz%201,%20Berlin&daddr=Berlin%20Hauptbahnhof');
     // The element a finger lands on in the middle of each row is its link.
     for (const id of ['SHOPPHONE', 'SHOPSMS', 'SHOPMAIL', 'SHOPROUTE']) {
       const hit = await page.locator(`#${id}`).evaluate((a) => {
@@ -59,7 +59,7 @@ describe('link labels page', () => {
     assert.equal(await href(page, 'SHOPPHONE'), 'tel:+49 40 555 0100');
     assert.equal((await page.locator('#SHOPPHONE').textContent()).trim(), 'Call the shop in Hamburg');
     assert.equal(await href(page, 'SHOPROUTE'),
-      'https://maps.google.com/maps?saddr=Jungfernstieg 1, Hamburg&daddr=Hamburg Hauptbahnhof');
+      'https://maps.google.com/maps?saddr=Jungfernstieg%201,%20Hamburg&daddr=Hamburg%20Hauptbahnhof');
     assert.equal(await firstLog(page), 'MoveShop: the shop is in Hamburg now');
   }));
 });

@@ -27,7 +27,7 @@ async function turn(page, name, slot, dy) {
 
 const ymd = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 
-test('the date and time pickers show the server\'s Date and Time after each stop', () => withPhone(async ({ page }) => {
+test('the date and time pickers, one a page, show the server\'s Date and Time after each stop', () => withPhone(async ({ page }) => {
   await turnToPage(page, 'SPINNERPAGE');
   // The server's clock: the pickers open on today and now.
   const today = new Date();
@@ -41,6 +41,7 @@ test('the date and time pickers show the server\'s Date and Time after each stop
   assert.equal(await firstLog(page), `DatePicker: wheel 2 stopped at ${y + 1}`);
 
   // AM and PM swap: twelve hours on or back.
+  await turnToPage(page, 'TIMEPAGE');
   const [hh, mm] = (await state(page, 'TIME')).split(':').map(Number);
   await turn(page, 'TIMEPICKER', 2, hh >= 12 ? 40 : -40);
   assert.equal(await state(page, 'TIME'), `${String((hh + 12) % 24).padStart(2, '0')}:${String(mm).padStart(2, '0')}`);

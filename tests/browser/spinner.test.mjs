@@ -7,7 +7,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  browserAndServer, line, recordEvents, screenshot, serverLog, tap, touchDrag, withPhone as runOnPhone,
+  browserAndServer, forgeCallBack, line, recordEvents, screenshot, serverLog, startServer, tap, touchDrag,
+  withPhone as runOnPhone,
 } from './harness.mjs';
 
 const fixture = browserAndServer({ form: 'spinner' });
@@ -46,8 +47,9 @@ async function atRest(page, name) {
 
 // A touch gesture along points whose events carry their own time stamps,
 // msApart each: the wheel script times a throw by the events' time stamps,
-// so the gesture is the same however busy the machine is.
-async function gesture(page, points, msApart) {
+// so the gesture is the same however busy the machine is. It ends with
+// `end`: the finger lifted, or 'touchCancel' (the phone took the touch).
+async function gesture(page, points, msApart, end = 'touchEnd') {
   const cdp = await page.context().newCDPSession(page);
   try {
     const base = Date.now() / 1000;
@@ -56,7 +58,7 @@ async function gesture(page, points, msApart) {
       cdp.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp: base + (i * msApart) / 1000 });
     await send('touchStart', 0, at(points[0]));
     for (let i = 1; i < points.length; i++) await send('touchMove', i, at(points[i]));
-    await send('touchEnd', points.length, []);
+    await send(end, points.length, []);
   } finally {
     await cdp.detach();
   }
@@ -64,9 +66,9 @@ async function gesture(page, points, msApart) {
 
 // A slow drag by dy pixels: 4 px moves 30 ms apart, so that no 80 ms of it
 // covers two thirds of an item and the wheel snaps instead of being thrown.
-async function slowDrag(page, from, dy) {
+async function slowDrag(page, from, dy, end) {
   const steps = Math.max(2, Math.ceil(Math.abs(dy) / 4));
-  await gesture(page, line(from, { x: from.x, y: from.y + dy }, steps), 30);
+  await gesture(page, line(from, { x: from.x, y: from.y + dy }, steps), 30, end);
 }
 
 const scrolledTo = (page) => page.evaluate(() => window.scrollY);
@@ -148,6 +150,66 @@ describe('turning a wheel', () => {
   }));
 });
 
+test('a drag that ends a hair off an item, as touches between pixels do, still comes to rest and reports it', async () => {
+  const server = await startServer({ form: 'spinner-styled' });
+  try {
+    await runOnPhone(fixture.browser, server.url, async ({ page }) => {
+      const p = await wheelPoint(page, 'STYLEDTIME', 1);
+      await touchDrag(page, line(p, { x: p.x, y: p.y - CELL }, 11), { stepMs: 30 });
+      await page.waitForFunction(() => document.getElementById('LOG').textContent !== '', null, { timeout: 3000 });
+      assert.deepEqual(await serverLog(page), ['time 13:49:00 slot 1']);
+      assert.equal(await field(page, 'STYLEDTIME'), '13^49');
+    });
+  } finally {
+    await server.stop();
+  }
+});
+
+describe('drags that end unlike a lifted finger on a new item', () => {
+  test('a short drag that snaps back to its item runs no hook and calls nothing', () => withPhone(async ({ page }) => {
+    const sent = recordEvents(page);
+    const p = await wheelPoint(page, 'CUSTOMSPINNER', 0);
+    for (const dy of [16, -20]) {
+      await slowDrag(page, p, dy);
+      // Back on its item, its snap over.
+      await page.waitForFunction(() => {
+        const ul = document.querySelector('#CUSTOMSPINNERsw-slots > div > ul');
+        return ul.style.transitionDuration === '0ms' && new DOMMatrixReadOnly(getComputedStyle(ul).transform).m42 === 0;
+      });
+    }
+    await page.evaluate(() => IW.idle());
+    assert.equal(await page.evaluate(() => window.customStops), undefined);
+    assert.equal(await field(page, 'CUSTOMSPINNER'), '');
+    assert.deepEqual(sent, []);
+
+    // A real change after that still counts, once.
+    await slowDrag(page, p, -30);
+    await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('custom'));
+    assert.deepEqual(await serverLog(page), ['custom slot 0 sel 1']);
+    assert.equal(await page.evaluate(() => window.customStops), 1);
+  }));
+
+  test('a touch the phone cancels mid-drag ends like a lifted finger: on an item, reported once', () =>
+    withPhone(async ({ page }) => {
+      const sent = recordEvents(page);
+      const p = await wheelPoint(page, 'CUSTOMSPINNER', 0);
+      await slowDrag(page, p, -70, 'touchCancel');
+      await page.waitForFunction(() => FindElem('CUSTOMSPINNER').value !== '');
+      await atRest(page, 'CUSTOMSPINNER');
+      const [letters] = await wheels(page, 'CUSTOMSPINNER');
+      assert.equal(letters.y, -2 * CELL);
+      assert.equal(await field(page, 'CUSTOMSPINNER'), '2^2');
+      await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('custom'));
+      assert.deepEqual(await serverLog(page), ['custom slot 0 sel 2']);
+      assert.equal(await page.evaluate(() => window.customStops), 1);
+      assert.equal(sent.filter((r) => r.params.IW_CallBack === 'CUSTOMSPINNER.DoOnAsyncScrolled').length, 1);
+
+      // The wheel turns again afterwards.
+      await slowDrag(page, p, -30);
+      await page.waitForFunction(() => FindElem('CUSTOMSPINNER').value === '3^2');
+    }));
+});
+
 describe('what does not turn', () => {
   test('a read-only wheel does not move, reports nothing, and the page stays put', () => withPhone(async ({ page }) => {
     const sent = recordEvents(page);
@@ -162,6 +224,20 @@ describe('what does not turn', () => {
     assert.equal(await page.evaluate(() => window.customStops), undefined);
     assert.equal(sent.length, 0);
     assert.equal(await scrolledTo(page), 0);
+  }));
+
+  test('a forged post that turns the read-only wheel, or names no item, moves nothing and runs no handler', () => withPhone(async ({ page }) => {
+    // The letters wheel has 20 items, the read-only one 10, at item 2.
+    for (const value of ['0^7', '0^10', '20^2', '-1^2', '2147483647^2', '0', '0^2^0', 'x^2']) {
+      await forgeCallBack(page, 'CUSTOMSPINNER', value, 'DoOnAsyncScrolled', 'onScrolled');
+    }
+    // A fresh page shows the server's wheels as they were, and its log.
+    await page.reload();
+    assert.deepEqual((await wheels(page, 'CUSTOMSPINNER')).map((w) => w.y), [0, -2 * CELL]);
+    assert.deepEqual(await serverLog(page), []);
+    await tap(page.locator('#JUMPBUTTON'));
+    await page.waitForFunction(() => document.getElementById('LOG').textContent.includes('jump'));
+    assert.deepEqual(await serverLog(page), ['jump']);
   }));
 
   test('the page behind does not scroll while a wheel is dragged, though it does scroll elsewhere', () => withPhone(async ({ page }) => {

@@ -10,6 +10,7 @@ const HEAD_LINES = [
   ['meta', 'apple-mobile-web-app-status-bar-style', 'black'],
   ['link', 'apple-touch-startup-image', '/startup.png'],
   ['link', 'apple-touch-icon-precomposed', '/icon.png'],
+  ['link', 'icon', '/icon.png'],
   ['meta', 'apple-mobile-web-app-capable', 'yes'],
 ];
 
@@ -114,6 +115,22 @@ test('the address-bar script scrolls to (0, 1) after load and on an orientation 
   }
 });
 
+test("the browser takes the style's icon for its tab, not the server's default one", async () => {
+  const { context, page, errors } = await openPhone(browser);
+  try {
+    const asked = [];
+    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    const icon = page.waitForResponse((r) => new URL(r.url()).pathname === '/icon.png');
+    await page.goto(server.url);
+    assert.equal((await icon).status(), 200);
+    await page.waitForLoadState('networkidle');
+    assert.ok(!asked.includes('/favicon.ico'), asked.join(' '));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('after its properties change, a reload shows exactly the lines they give, beside the developer\'s own', async () => {
   const { context, page, errors } = await openPhone(browser, changing.url);
   try {
@@ -121,16 +138,19 @@ test('after its properties change, a reload shows exactly the lines they give, b
     const capable = ['meta', 'apple-mobile-web-app-capable', 'yes'];
     const theme = ['meta', 'theme-color', '#336699'];
     // The developer's capable line stands first; the style adds none of its own.
-    assert.deepEqual(await headLines(page), [capable, theme, viewport, ['link', 'apple-touch-icon', '/icon.png']]);
+    assert.deepEqual(await headLines(page),
+      [capable, theme, viewport, ['link', 'apple-touch-icon', '/icon.png'], ['link', 'icon', '/icon.png']]);
 
     await tap(page.locator('#CHANGE span.button'));
     await page.waitForFunction(() => document.getElementById('CHANGE').textContent.includes('Changed'));
     await page.reload();
-    // One icon link, the precomposed one; the developer's capable line stays
+    // One home-screen icon link, the precomposed one; the developer's capable line stays
     // although FullScreen is off.
-    assert.deepEqual(await headLines(page), [capable, theme, viewport, ['link', 'apple-touch-icon-precomposed', '/icon.png']]);
+    assert.deepEqual(await headLines(page),
+      [capable, theme, viewport, ['link', 'apple-touch-icon-precomposed', '/icon.png'], ['link', 'icon', '/icon.png']]);
     await page.reload();
-    assert.deepEqual(await headLines(page), [capable, theme, viewport, ['link', 'apple-touch-icon-precomposed', '/icon.png']]);
+    assert.deepEqual(await headLines(page),
+      [capable, theme, viewport, ['link', 'apple-touch-icon-precomposed', '/icon.png'], ['link', 'icon', '/icon.png']]);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

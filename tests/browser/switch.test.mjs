@@ -163,6 +163,19 @@ describe('tapping a switch', () => {
     assert.deepEqual(await state(page, 'ASYNCSWITCH'), { className: 'switch checked', value: 'true' });
   }));
 
+  test('a state the server sets shows at once, and the next tap turns the switch from it', () => withPhone(async ({ page }) => {
+    await tap(page.locator('#SERVERTURN'));
+    await idle(page);
+    assert.ok((await serverLog(page))[0].includes(' PLAINSWITCH=on '));
+    assert.deepEqual(await state(page, 'PLAINSWITCH'), { className: 'switch checked', value: 'true' });
+    assert.deepEqual(await settledFaces(page, 'PLAINSWITCH'), ['on', 'thumb']);
+
+    await tapTo(page, 'PLAINSWITCH', 'switch unchecked');
+    await tapTo(page, 'ASYNCSWITCH', 'switch checked');
+    await idle(page);
+    assert.ok((await serverLog(page))[1].includes(' PLAINSWITCH=off '), await page.locator('#LOG').textContent());
+  }));
+
   test('a disabled switch has no handler: a tap neither moves it nor sends anything', () => withPhone(async ({ page }) => {
     const sent = recordEvents(page);
     const el = sw(page, 'DISABLEDSWITCH');

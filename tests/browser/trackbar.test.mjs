@@ -37,9 +37,9 @@ const thumbCentre = (page, name) => page.evaluate((n) => {
 }, name);
 
 // A horizontal finger drag from the thumb's centre to page x.
-async function dragTo(page, name, x, { steps = 8, dy = 0 } = {}) {
+async function dragTo(page, name, x, { steps = 8, dy = 0, end } = {}) {
   const from = await thumbCentre(page, name);
-  await touchDrag(page, line(from, { x, y: from.y + dy }, steps));
+  await touchDrag(page, line(from, { x, y: from.y + dy }, steps), { end });
 }
 
 // The track of ASYNCTRACK starts at page x 40 (its element's left); the
@@ -84,6 +84,17 @@ describe('dragging a thumb with a finger', () => {
     // A fresh rendering puts the thumb where the server has it.
     await page.reload();
     assert.deepEqual(await state(page, 'ASYNCTRACK'), { left: 61, fill: 63, value: '61', label: '34 of 100' });
+  }));
+
+  test('a touch the phone cancels mid-drag ends the drag: the end lines and the end callback run', () => withPhone(async ({ page }) => {
+    const sent = recordEvents(page);
+    await dragTo(page, 'ASYNCTRACK', TRACK + 120, { end: 'touchCancel' });
+    assert.deepEqual(await state(page, 'ASYNCTRACK'), { left: 120, fill: 121, value: '120', label: '67 of 100' });
+    await idle(page);
+    assert.equal((await page.evaluate(() => window.order)).at(-1), 'end 67');
+    assert.equal(sent.at(-1).params.IW_CallBack, 'ASYNCTRACK.DoOnAsyncEndDrag');
+    assert.equal(sent.at(-1).params.ASYNCTRACK, '120');
+    await page.waitForFunction(() => document.getElementById('VALUE').textContent === 'value 67');
   }));
 
   test('a position set by the server moves the thumb, fill, label and field; a touch then keeps it', () => withPhone(async ({ page }) => {
@@ -165,6 +176,23 @@ describe('dragging a thumb with a finger', () => {
     await touchDrag(page, line({ x: 300, y: 700 }, { x: 300, y: 300 }, 12));
     await page.waitForFunction(() => scrollY > 0);
   }));
+
+  test('in a scroll region, a thumb dragged with a wandering finger moves alone: the content stays put', async () => {
+    const server = await startServer({ form: 'trackbar-scroll' });
+    try {
+      await runOnPhone(fixture.browser, server.url, async ({ page }) => {
+        await page.waitForFunction(() => window.SCROLLmyScroll);
+        const from = await thumbCentre(page, 'SCROLLEDTRACK');
+        await touchDrag(page, line(from, { x: from.x + 100, y: from.y - 60 }, 10), { stepMs: 30 });
+        await page.evaluate(() => IW.idle());
+        await page.waitForFunction(() => document.getElementById('LOG').textContent !== '');
+        assert.match((await serverLog(page))[0], /^end [1-9]\d*$/);
+        assert.equal(await page.evaluate(() => new DOMMatrixReadOnly(getComputedStyle(document.getElementById('SCROLLscroller')).transform).m42), 0);
+      });
+    } finally {
+      await server.stop();
+    }
+  });
 
   test('a trackbar without a scale renders, drags and posts without an error', () => withPhone(async ({ page }) => {
     // 20 pixels wide: no room to move; maximum 0: every position is 0.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A new user's path, from the README as written: installs the built tree
 # into a scratch prefix, builds the README's program with the README's CMake
-# lines against it, checks that it serves a page with the button and that a
-# bad option ends it with the usage and status 2; then checks that the
-# installed showcase serves its images without the source tree.
+# lines against it, opens it on a phone-sized browser (phone.mjs: header and
+# both controls at phone size, captions whole, a tap answered), checks that
+# a bad option ends it with the usage and status 2 and that the install
+# holds the docs and the example; then that the installed showcase serves
+# its images without the source tree.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 readme=$(cd "$2/../.." && pwd)/README.md
@@ -48,8 +50,18 @@ app="$work/build/app"
 [ -x "$app" ] || { echo "the README's CMake lines built no program called app"; exit 1; }
 
 serve "$work/app.out" "$app"
-page=$(curl -s "$url/")
-grep -q 'id="BUTTON1Caption"' <<<"$page" || { echo "page without the button:"; echo "$page" | head -40; exit 1; }
+node "$2/phone.mjs" "$url"
+
+# The install carries the docs and the example, which is the README's program.
+prefix=$work/prefix
+# The README's links (docs/...) hold in the installed copy too.
+for file in bin/tapkit-hello share/doc/tapkit/README.md share/doc/tapkit/docs/guide.md share/doc/tapkit/docs/hello.png \
+    share/doc/tapkit/docs/controls/README.md share/doc/tapkit/docs/controls/TPEXIPhoneList.md \
+    share/doc/tapkit/docs/controls/img/TPEXIPhoneList.png share/doc/tapkit/examples/hello/CMakeLists.txt; do
+  [ -s "$prefix/$file" ] || { echo "the install has no $file"; exit 1; }
+done
+cmp -s "$work/app/main.cpp" "$prefix/share/doc/tapkit/examples/hello/main.cpp" ||
+  { echo "the installed example is not the README's program"; exit 1; }
 
 status=0
 "$app" --bogus >"$work/bogus.out" 2>"$work/bogus.err" || status=$?
@@ -65,4 +77,4 @@ if [ -x "$work/prefix/bin/tapkit-showcase" ]; then
     [ "$code" = 200 ] || { echo "installed showcase: $image answered $code"; exit 1; }
   done
 fi
-echo "the README's program built against the installed package, served its page and refused --bogus"
+echo "the README's program built against the installed package, showed on a phone and refused --bogus; docs and example installed"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Two server processes behind nginx with the sample configuration, all on
 # loopback and in a folder of the test's own (nginx as the calling user, no
-# service): new sessions spread over the processes, each session sticks to
-# its process, and a process that goes away loses only its own sessions,
-# whose next page load is a fresh page and whose next post asks for one.
+# service, on a port of its own as a site on another port than 80 is; the
+# processes answer only the site's name and posts of its own origin, as a
+# browser sends them): new sessions spread over the processes, each session sticks to
+# its process, a process that goes away loses only its own sessions,
+# whose next page load is a fresh page and whose next post asks for one,
+# and a process that comes back takes new visitors at once.
 # Usage: tests/scale/run.sh TEST_SERVER [NGINX_CONF]
 set -euo pipefail
 server=$1
@@ -26,8 +29,9 @@ fail() {
   exit 1
 }
 
-start_app() {  # NAME -> port on stdout
-  "$server" --form scale --host 127.0.0.1 --port 0 --instance "$1" >"$dir/$1.out" 2>"$dir/$1.err" &
+start_app() {  # NAME [PORT] -> port on stdout
+  "$server" --form scale --host 127.0.0.1 --port "${2:-0}" --instance "$1" --allowed-host 127.0.0.1 \
+    >"$dir/$1.out" 2>"$dir/$1.err" &
   pids+=($!)
   eval "pid_$1=$!"
   for _ in $(seq 100); do
@@ -88,10 +92,18 @@ page() {
   token=$(grep -o 'name="IW_Token" value="[0-9a-f]*"' "$dir/body" | sed 's/.*value="\([0-9a-f]*\)"/\1/')
   echo "$status ${cookie:--} ${token:--}"
 }
+# A full submit of TAP: "STATUS BODY".
+submit() {
+  local status
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" -H "Origin: $url" \
+    -H 'Content-Type: application/x-www-form-urlencoded' --data "IW_Token=$2&IW_Action=TAP&IW_ActionParam=" \
+    "$url/\$/submit")
+  echo "$status $(tr -d '\n' <"$dir/body")"
+}
 # A tap on TAP: "STATUS BODY".
 tap() {
   local status
-  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" \
+  status=$(curl -s -o "$dir/body" -w '%{http_code}' --max-time 10 -H "Cookie: tapkit_session=$1" -H "Origin: $url" \
     -H 'Content-Type: application/x-www-form-urlencoded' \
     --data "IW_Token=$2&IW_CallBack=TAP.DoOnAsyncButtonClick&IW_Event=onClick&IW_Sender=TAP&IW_Changed=" \
     "$url/\$/callback")
@@ -137,6 +149,9 @@ for i in "${!cookies[@]}"; do
     b.*)
       out=$(tap "$c" "${tokens[$i]}")
       [[ $out == "409 "* ]] || fail "post of lost session $c: ${out:0:200}"
+      # The browser shows a full submit's answer: a page that loads the page again.
+      out=$(submit "$c" "${tokens[$i]}")
+      [[ $out == "409 "*'<meta http-equiv="refresh" content="0; url=/">'* ]] || fail "full submit of lost session $c: ${out:0:300}"
       read -r status cookie token < <(page "$c")
       [ "$status" = 200 ] && [[ $cookie == a.* ]] || fail "lost session $c reloaded: $status $cookie"
       out=$(tap "$cookie" "$token")
@@ -147,4 +162,24 @@ done
 read -r status cookie _ < <(page)
 [ "$status" = 200 ] && [[ $cookie == a.* ]] || fail "new visitor with b gone: $status $cookie"
 echo "b gone: its sessions start afresh on a, a's sessions go on"
+
+# b comes back on its port (a restart): right away new visitors land on it
+# again and their first taps succeed. A process marked down for a single
+# failed request (nginx's default) would send them to the other one, where
+# the tap is answered 409 and the page reloads, for 10 s.
+start_app b "$port_b" >/dev/null
+grep -q "^listening on http://127.0.0.1:$port_b" "$dir/b.out" || fail "b did not start again on port $port_b"
+ms() { echo $(($(date +%s%N) / 1000000)); }
+since=$(ms)
+back=0 tries=0
+while [ $back -lt 3 ] && [ $(($(ms) - since)) -lt 1000 ]; do
+  tries=$((tries + 1))
+  read -r status cookie token < <(page)
+  [ "$status" = 200 ] || fail "new visitor after b's restart: $status"
+  out=$(tap "$cookie" "$token")
+  [[ $out == "200 "*"taps 1"* ]] || fail "first tap of $cookie, $(($(ms) - since)) ms after b's restart: ${out:0:200}"
+  case $cookie in b.*) back=$((back + 1)) ;; esac
+done
+[ $back -ge 3 ] || fail "only $back of $tries new visitors reached b in the second after its restart"
+echo "b restarted: within $(($(ms) - since)) ms $back of $tries new visitors were on b, every first tap answered"
 echo PASS

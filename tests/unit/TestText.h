@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "web/Tags.h"
 
@@ -23,5 +24,15 @@ inline std::string LeadingText(const TIWMarkupLanguageTag& Tag) {
 }
 
 inline bool Has(std::string_view Text, std::string_view Piece) { return Text.find(Piece) != std::string_view::npos; }
+
+// The values of the id attributes in a page, in page order.
+inline std::vector<std::string> ElementIds(std::string_view Page) {
+  std::vector<std::string> Ids;
+  for (size_t At = Page.find(" id=\""); At != std::string_view::npos; At = Page.find(" id=\"", At + 1)) {
+    const size_t Start = At + 5;
+    Ids.emplace_back(Page.substr(Start, Page.find('"', Start) - Start));
+  }
+  return Ids;
+}
 
 }  // namespace tapkit::testtext

@@ -96,6 +96,42 @@ TEST(PropertyText, ValuesToTextAndBackByKind) {
   EXPECT_EQ(B->Width() > 0, true);
 }
 
+// A parent inside the control itself would close a loop that every walk up
+// the tree follows for good.
+TEST(Parents, AControlCannotBePlacedInsideItselfInCodeOrInAFormFile) {
+  TIWAppForm Form(nullptr);
+  auto* Outer = new TIWRegion(&Form);
+  auto* Middle = new TIWRegion(&Form);
+  auto* Inner = new TIWRegion(&Form);
+  Outer->SetName("Outer");
+  Outer->SetParent(&Form);
+  Middle->SetParent(Outer);
+  Inner->SetParent(Middle);
+  for (TIWContainer* Into : {static_cast<TIWContainer*>(Inner), static_cast<TIWContainer*>(Middle)}) {
+    try {
+      Outer->SetParent(Into);
+      ADD_FAILURE() << "accepted";
+    } catch (const EInvalidCast& E) {
+      EXPECT_NE(std::string(E.what()).find("Outer cannot be placed in"), std::string::npos) << E.what();
+    }
+  }
+  EXPECT_EQ(Outer->Parent(), &Form);
+  EXPECT_EQ(Form.ControlCount(), 1);
+  Inner->SetParent(Outer);  // out of a loop is fine
+  EXPECT_EQ(Outer->ControlCount(), 2);
+
+  TIWAppForm Read(nullptr);
+  try {
+    ReadComponentsFromJSON(Read, R"({"class": "TIWAppForm", "name": "F", "components": [
+      {"class": "TIWRegion", "name": "A", "properties": {"Parent": "B"}},
+      {"class": "TIWRegion", "name": "B", "properties": {"Parent": "A"}}]})");
+    ADD_FAILURE() << "a loop was read";
+  } catch (const EReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("which is inside it"), std::string::npos) << E.what();
+  }
+  EXPECT_EQ(Read.ComponentCount(), 0);
+}
+
 // A form file drawn as the designer shows it: a region's outline at its
 // bounds, a button's own preview inside it, a top bar across the form.
 TEST(FormDrawing, EveryControlsPreviewAtItsBoundsAlignedOnesWhereThePagePutsThem) {

@@ -350,12 +350,7 @@ TEST_F(Edit, NoTwoElementsOfThePageShareAnId) {
   Other->SetParent(Form);
   std::string Head, Body;
   App.RenderPage(Head, Body);
-  std::vector<std::string> Ids;
-  for (size_t At = Body.find(" id=\""); At != std::string::npos; At = Body.find(" id=\"", At + 1)) {
-    const size_t Start = At + 5;
-    Ids.push_back(Body.substr(Start, Body.find('"', Start) - Start));
-  }
-  EXPECT_EQ(Ids, (std::vector<std::string>{"SubmitForm", "EDIT1DIV", "EDIT1", "EDIT1BtnCanvas", "LABEL1"}));
+  EXPECT_EQ(testtext::ElementIds(Body), (std::vector<std::string>{"SubmitForm", "EDIT1DIV", "EDIT1", "EDIT1BtnCanvas", "LABEL1"}));
   // The framework placed the wrapper; the input is named for the post.
   EXPECT_TRUE(Has(Body, "text-align:left;position:absolute;left:0px;top:0px;width:121px;height:21px;\" "
                         "id=\"EDIT1DIV\">"));
@@ -394,7 +389,7 @@ TEST_F(Edit, AsynchronousUpdate) {
   EXPECT_EQ(Tag->Params().GetValue("left"), "30");
   const std::string Shown =
       "<![CDATA[var el = document.getElementById(\"EDIT1\");\rif (el){\r  el.value = \"x\";\r"
-      "  el.style.width = \"166px\";\r  el.style.height = \"\";\r}\r"
+      "  el.style.width = \"166px\";\r  el.style.height = \"100%\";\r}\r"
       "var del = document.getElementById(\"EDIT1DIV\");\rif (del){\r  del.style.visibility = \"\";\r}\r"
       "var cel = document.getElementById(\"EDIT1BtnCanvas\");\rif (cel){\r  cel.style.visibility = \"\";\r}\r"
       "]]>";

@@ -182,7 +182,7 @@ TEST_F(Footer, CaptionFontDeclarations) {
   const TCase Cases[] = {
       {"", 0, " font-size: 20px;\r"},
       {"", fsBold, " font-size: 20px;\r font-weight: bold;\r"},
-      {"Helvetica", fsItalic, " font-size: 20px;\r font-family: Helvetica;\r font-style: italic;\r"},
+      {"Helvetica", fsItalic, " font-size: 20px;\r font-family: Helvetica, sans-serif;\r font-style: italic;\r"},
       {"Arial, sans-serif", fsBold | fsItalic,
        " font-size: 20px;\r font-family: Arial, sans-serif;\r font-weight: bold;\r font-style: italic;\r"},
       // Underline and strike-out are not rendered.

@@ -211,3 +211,82 @@ TEST(FormFileRoundTrip, UnregisteredRootWritesItsSubObjectsInFull) {
   ReadComponentsFromJSON(Back, WriteComponentsToJSON(Form));
   EXPECT_EQ(Back.ExtraHeader().Count(), 0);
 }
+
+// ---------------------------------------------------------------------------
+// Form files of any shape
+
+namespace {
+
+const char* const kContainerClasses[] = {"TIWRegion", "TPEXIPhoneRegion", "TPEXIPhoneScrollRegion"};
+
+// Depth containers of the classes above in turn, each inside the one
+// before, and a label in the innermost.
+std::string ChainFile(int Depth) {
+  std::string Json = R"({"class": "TIWAppForm", "name": "Form1", "components": [)";
+  for (int I = 1; I <= Depth; ++I)
+    Json += std::string(R"({"class": ")") + kContainerClasses[I % 3] + R"(", "name": "Box)" + std::to_string(I) +
+            R"(", "properties": {"Parent": ")" + (I == 1 ? "Form1" : "Box" + std::to_string(I - 1)) + "\"}},";
+  return Json + R"({"class": "TIWLabel", "name": "Inner", "properties": {"Caption": "deep", "Parent": "Box)" +
+         std::to_string(Depth) + "\"}}]}";
+}
+
+}  // namespace
+
+// A chain of containers nested as deep as allowed reads and renders (in
+// the sanitizer build too, whose frames are bigger); one level more, or
+// the 20,000 that once overflowed the stack at the first page load, is
+// refused with the component that goes too deep.
+TEST(FormFileNesting, DepthIsBoundedWhenReadAndRendersAtTheBound) {
+  {
+    TIWApplication App("deep", "token");
+    auto* Form = new TIWAppForm(&App);
+    ReadComponentsFromJSON(*Form, ChainFile(MaxNestingDepth - 1));
+    App.SetActiveForm(Form);
+    std::string Head, Body;
+    App.RenderPage(Head, Body);
+    EXPECT_NE(Body.find("id=\"INNER\""), std::string::npos);
+    EXPECT_NE(Body.find(">deep<"), std::string::npos);
+  }
+  struct Case {
+    int Depth;
+    const char* Deepest;
+  };
+  for (const Case& C : {Case{MaxNestingDepth, "Inner"}, Case{20000, "Box101"}}) {
+    SCOPED_TRACE(C.Depth);
+    TIWApplication App("deep", "token");
+    auto* Form = new TIWAppForm(&App);
+    try {
+      ReadComponentsFromJSON(*Form, ChainFile(C.Depth));
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(std::string(E.what()), std::string("Error reading ") + C.Deepest + ": components nested more than " +
+                                           std::to_string(MaxNestingDepth) + " levels deep");
+    }
+    EXPECT_EQ(Form->ComponentCount(), 0);
+  }
+}
+
+TEST(FormFileNesting, ContainersInsideOneAnotherAreRefused) {
+  TIWAppForm Form(nullptr);
+  EXPECT_THROW(ReadComponentsFromJSON(Form, R"({"components": [
+      {"class": "TIWRegion", "name": "A", "properties": {"Parent": "B"}},
+      {"class": "TIWRegion", "name": "B", "properties": {"Parent": "A"}}]})"),
+               EReadError);
+  EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+// Code may nest controls deeper than a file may: the page then fails as a
+// request that fails, instead of overflowing the stack.
+TEST(FormFileNesting, RenderingStopsPastTheBound) {
+  TIWApplication App("deep", "token");
+  auto* Form = new TIWAppForm(&App);
+  TIWContainer* Parent = Form;
+  for (int I = 0; I < 5000; ++I) {
+    auto* Region = new TIWRegion(Form);
+    Region->SetParent(Parent);
+    Parent = Region;
+  }
+  App.SetActiveForm(Form);
+  std::string Head, Body;
+  EXPECT_THROW(App.RenderPage(Head, Body), Exception);
+}

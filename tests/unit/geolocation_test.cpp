@@ -76,15 +76,17 @@ TEST_F(Geolocation, Defaults) {
 TEST_F(Geolocation, PageText) {
   G->SetTimeOut(1234);
   std::string T = Render();
-  // Over https even on a plain session, from the host setting.
-  EXPECT_EQ(T.rfind("<script type=\"text/javascript\" src=\"https://maps.googleapis.com/maps/api/js?sensor=false\">"
-                    "</script>\r<script>\r"
-                    "function GEO1GetLocation()\r{\r  if (navigator.geolocation) {\r"
-                    "   navigator.geolocation.getCurrentPosition(address_get, address_error, {timeout:1234});\r"
-                    "  }\r}\rfunction address_get(pos) {\r",
-                    0),
-            0u)
+  // No maps script with the page: the first query loads it, over https
+  // even on a plain session, from the host setting.
+  EXPECT_FALSE(Has(T, " src=")) << T;
+  EXPECT_EQ(T.rfind("<script>\rvar GEO1Maps = null, GEO1MapsFailed = false;\rfunction GEO1LoadMaps(again) {\r", 0), 0u)
       << T;
+  EXPECT_TRUE(Has(T, "      s.src = \"https://maps.googleapis.com/maps/api/js?sensor=false\";\r")) << T;
+  EXPECT_TRUE(Has(T, "function GEO1GetLocation()\r{\r  if (navigator.geolocation) {\r   GEO1LoadMaps(true);\r"
+                     "   navigator.geolocation.getCurrentPosition(address_get, address_error, {timeout:1234});\r"
+                     "  }\r}\rfunction address_get(pos) {\r"))
+      << T;
+  EXPECT_TRUE(Has(T, "  GEO1LoadMaps(false).then(function() {\r")) << T;
   EXPECT_TRUE(Has(T, "FindElem(\"GEO1\").value = \"|loc\" + address + \"|lat\" + lat + \"|lon\" + lon;\r"));
   EXPECT_TRUE(Has(T, "geocoder.geocode({\"latLng\": coords}, function(results, status) {\r"));
   EXPECT_TRUE(Has(T, "deliver(\"Address not found: \" + status);\r"));
@@ -107,7 +109,7 @@ TEST_F(Geolocation, PageText) {
   for (size_t At = T.find(Ajax); At != std::string::npos; At = T.find(Ajax, At + 1)) ++Count;
   EXPECT_EQ(Count, 2u) << T;
   EXPECT_TRUE(Has(T, "  FindElem(\"GEO1\").value = result;\r  " + Ajax + "\r}\r</script>\r"));
-  EXPECT_TRUE(Has(T, "src=\"https://maps.googleapis.com/"));
+  EXPECT_TRUE(Has(T, "s.src = \"https://maps.googleapis.com/"));
 }
 
 TEST_F(Geolocation, ScriptHostAndKeyAreSettings) {
@@ -116,11 +118,7 @@ TEST_F(Geolocation, ScriptHostAndKeyAreSettings) {
   S.APIKey = "k3y-A_b&c d";
   SetMapsSettings(S);
   const std::string T = Render();
-  EXPECT_EQ(T.rfind("<script type=\"text/javascript\" "
-                    "src=\"https://127.0.0.1:9/maps/api/js?sensor=false&amp;key=k3y-A_b%26c%20d\"></script>\r",
-                    0),
-            0u)
-      << T;
+  EXPECT_TRUE(Has(T, "s.src = \"https://127.0.0.1:9/maps/api/js?sensor=false&key=k3y-A_b%26c%20d\";\r")) << T;
   // The key goes only where the service needs it.
   EXPECT_EQ(T.find("k3y"), T.rfind("k3y"));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ide/PropertyEditors.h"
+#include "IWQVOMOBILEDsnColor.h"
 #include "ide/Widgets.h"
 
 using namespace tapkit;
@@ -100,7 +101,11 @@ TEST(PropertyEditors, ColorEditorsReadNamesAndNumbersAndTellOfChanges) {
   Web.SetValue("clWebCrimson");
   EXPECT_EQ(Holder.Fill(), 0x3C14DC);
   EXPECT_EQ(Changes, 2);
-  EXPECT_NE(Plain.GetAttributes() & paDialog, 0u);
+  // This host has no color dialog of its own: no "..." for the plain
+  // editors; the appearance colors' editor opens its picker.
+  EXPECT_EQ(Plain.GetAttributes() & paDialog, 0u);
+  EXPECT_EQ(Web.GetAttributes() & paDialog, 0u);
+  EXPECT_NE(TIWQVOMOBILEColorEditor(Holder, Fill).GetAttributes() & paDialog, 0u);
   EXPECT_NE(Plain.GetAttributes() & paValueList, 0u);
 
   std::vector<std::string> PlainValues, WebValues;
@@ -120,10 +125,13 @@ TEST(PropertyEditors, DefaultSwatchThenTheTextInTheRestOfTheRow) {
   EXPECT_EQ(C.Pixel(8, 8), clBlue);
   // Selected: the text part is highlighted.
   EXPECT_EQ(C.Pixel(99, 1), ColorToRGB(clHighlight));
+  // "No color" is no black square: white, struck through in red.
   Holder.SetFill(clNone);
   TCanvas Row(100, 16);
   Editor.PropDrawValue(Row, Rect(0, 0, 100, 16), false);
-  EXPECT_EQ(Row.Pixel(8, 8), ColorToRGB(clNone));
+  EXPECT_EQ(Row.Pixel(4, 4), clWhite);
+  EXPECT_EQ(Row.Pixel(8, 8), clRed);
+  EXPECT_EQ(Row.Pixel(12, 12), clWhite);
 }
 
 TEST(Widgets, EditTypesReplacesTheSelectionAndTellsEveryChange) {

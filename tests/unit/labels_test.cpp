@@ -194,17 +194,25 @@ TEST_F(Labels, LinkAddresses) {
       {"sms", Sms("", "+1 555"), "sms:+1 555", "+1 555"},
       {"empty sms number", Sms("Text us", ""), "sms:", "Text us"},
       {"address only", Mail({"", "a@b.example", "", "", "", {}}), "mailto:a@b.example", "a@b.example"},
-      {"subject only", Mail({"Mail", "", "", "", "Hello there", {}}), "mailto:?subject=Hello there", "Mail"},
+      {"subject only", Mail({"Mail", "", "", "", "Hello there", {}}), "mailto:?subject=Hello%20there", "Mail"},
       {"two-line body", Mail({"Mail", "a@b", "", "", "", {"Hi", "Bye"}}), "mailto:a@b?body=Hi%0ABye%0A", "Mail"},
       {"one empty body line", Mail({"Mail", "a@b", "", "", "", {""}}), "mailto:a@b?body=%0A", "Mail"},
-      // An "&" in the subject starts a field of its own: nothing is encoded.
-      {"& in a subject", Mail({"Mail", "a@b", "", "", "Tom & Jerry&x=1", {}}), "mailto:a@b?subject=Tom & Jerry&x=1",
-       "Mail"},
+      // Query values are percent-encoded: an "&" or "=" in one stays in it.
+      {"& in a subject", Mail({"Mail", "a@b", "", "", "Tom & Jerry&x=1", {}}),
+       "mailto:a@b?subject=Tom%20%26%20Jerry%26x%3D1", "Mail"},
+      {"# ? + % and UTF-8", Mail({"Mail", "a@b", "", "", "#1? 1+1=2, 5% \u00e9t\u00e9", {}}),
+       "mailto:a@b?subject=%231%3F%201%2B1%3D2,%205%25%20%C3%A9t%C3%A9", "Mail"},
+      {"body lines encoded", Mail({"Mail", "a@b", "", "", "", {"Tea & cake", "#2"}}),
+       "mailto:a@b?body=Tea%20%26%20cake%0A%232%0A", "Mail"},
+      {"addresses keep @ and ,", Mail({"Mail", "a@b", "c@d,e@f", "g+h@i", "", {}}),
+       "mailto:a@b?cc=c@d,e@f&bcc=g%2Bh@i", "Mail"},
       {"every field, in order", Mail({"Mail", "a@b", "c@d", "e@f", "S", {"x"}}),
        "mailto:a@b?cc=c@d&bcc=e@f&subject=S&body=x%0A", "Mail"},
       {"blind copy and body", Mail({"Mail", "a@b", "", "e@f", "", {"x"}}), "mailto:a@b?bcc=e@f&body=x%0A", "Mail"},
-      {"location only", Place({"", "Alexanderplatz, Berlin"}), Maps + "?q=Alexanderplatz, Berlin",
+      {"location only", Place({"", "Alexanderplatz, Berlin"}), Maps + "?q=Alexanderplatz,%20Berlin",
        "Alexanderplatz, Berlin"},
+      {"a place with & and #", Place({"", "Q&A Caf\u00e9 #1", 0, 0, "B&B"}),
+       Maps + "?saddr=Q%26A%20Caf%C3%A9%20%231&daddr=B%26B", "Q&A Caf\u00e9 #1"},
       {"coordinates only", Place({"", "", 52.5, 13.25}), Maps + "?q=52.5, 13.25", ""},
       {"negative coordinates", Place({"Here", "", -33.8568, -151.2153}), Maps + "?q=-33.8568, -151.2153", "Here"},
       {"one coordinate zero", Place({"Here", "", 0, 13.25}), Maps + "?q=0, 13.25", "Here"},
@@ -261,8 +269,8 @@ TEST_F(Labels, PagePlacesTheLinkWithItsBackground) {
   std::string Head, Body;
   App.RenderPage(Head, Body);
   // The framework's position follows the background as a declaration of
-  // its own, and the "&" is written as an entity in the attribute.
-  EXPECT_NE(Body.find("<A href=\"mailto:a@b?subject=Q&amp;A\" style=\"background-color:#CC6633;position:absolute;"
+  // its own; the subject's "&" is percent-encoded, so no entity is needed.
+  EXPECT_NE(Body.find("<A href=\"mailto:a@b?subject=Q%26A\" style=\"background-color:#CC6633;position:absolute;"
                       "left:10px;top:20px;width:200px;height:30px;\" id=\"MAIL1\">Email\r</A>"),
             std::string::npos)
       << Body;

@@ -406,7 +406,7 @@ TEST_F(List, StyleBlockOfANewList) {
                 " font-size: 14px;\r}\r" +
                 S + " div.notes.hover {\r\t\tcolor: #FFFFFF;\r\t}\r" +
                 "#LIST1 .listimage {\r  float: left;\r margin: 0px 5px 0px 0px;\r}\r"
-                "#LIST1 .chevron {\r float: right;\r font-family:\"Verdana\";\r font-size:17pt;\r color: #808080;\r"
+                "#LIST1 .chevron {\r float: right;\r font-family:\"Verdana\", sans-serif;\r font-size:17pt;\r color: #808080;\r"
                 " margin: 0px 0px 0px 0px;\r}\r"
                 "</style>\r");
 }
@@ -479,27 +479,37 @@ TEST_F(List, BarHeightAddsTheBarsByExactClassName) {
 
 TEST_F(List, PostedValues) {
   AddItems(3);
+  L->Items().Items(0)->SetSection(true);
+  enum TOutcome { Taken, Refused, Unreadable };
   struct TCase {
     std::string Posted;
     int Before, After;
-    bool Refused;
+    TOutcome Outcome;
   };
+  // A row id names one of the items; any other index only a stale or
+  // forged page can post.
   const TCase Cases[] = {
-      {"LIST112", -1, 12, false},  // more than the items: kept
-      {"LIST11", 5, 1, false},
-      {"LIST1EX", 2, 2, false},    // the extra-items row
-      {"", 2, 2, false},
-      {"-1", 2, -1, false},        // the field's first value
-      {"LIST1-5", 2, 2, false},    // below -1: the setter ignores it
-      {"Item", 2, 2, true},
-      {"LIST1", 2, 2, true},       // nothing left
-      {"LIST1 3", 2, 2, true},
-      {"list13", 2, 2, true},      // the name is compared exactly
+      {"LIST11", 5, 1, Taken},
+      {"2", 0, 2, Taken},
+      {"LIST1EX", 2, 2, Taken},  // the extra-items row
+      {"", 2, 2, Taken},
+      {"LIST13", -1, -1, Refused},  // the count
+      {"LIST112", -1, -1, Refused},
+      {"LIST12147483647", 1, 1, Refused},
+      {"-1", 2, 2, Refused},
+      {"LIST1-5", 2, 2, Refused},
+      {"LIST10", 2, 2, Refused},  // a section header, below
+      {"Item", 2, 2, Unreadable},
+      {"LIST1", 2, 2, Unreadable},  // nothing left
+      {"LIST1 3", 2, 2, Unreadable},
+      {"list13", 2, 2, Unreadable},  // the name is compared exactly
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Posted);
     L->SetSelectedIndex(C.Before);
-    if (C.Refused)
+    if (C.Outcome == Refused)
+      EXPECT_THROW(L->SetValue(C.Posted), EIWValueRefused);
+    else if (C.Outcome == Unreadable)
       EXPECT_THROW(L->SetValue(C.Posted), EConvertError);
     else
       L->SetValue(C.Posted);
@@ -513,9 +523,17 @@ TEST_F(List, PostedValues) {
   L->SetSelectedIndex(2);
   for (const char* V : {"item", "image", "Item", "IMAGE", "", "LIST12"}) L->Submit(V);
   EXPECT_EQ(Fired, (std::vector<std::string>{"item 2", "image 2"}));
+  // A selection that names no item is no row to report.
+  for (int Selected : {-1, 3}) {
+    L->SetSelectedIndex(Selected);
+    L->Submit("item");
+    L->Submit("image");
+  }
+  EXPECT_EQ(Fired.size(), 2u);
 }
 
 TEST_F(List, RowClicksWithin400MillisecondsReachTheHandlerOnce) {
+  AddItems(8);
   TDateTime Clock = EncodeDateTime(2026, 12, 22, 10, 0, 0, 0);
   SetClock([&] { return Clock; });
   const TDateTime Ms = 1.0 / 86400000;
@@ -551,6 +569,14 @@ TEST_F(List, RowClicksWithin400MillisecondsReachTheHandlerOnce) {
   ClickAt(200, 6);
   ClickAt(300, 7);
   EXPECT_EQ(Items, (std::vector<int>{1, 3, 5, 7}));
+
+  // A selection that names no item (a forged request that posted no row)
+  // reports nothing and does not start the guard.
+  for (int Selected : {-1, 8}) ClickAt(1000, Selected);
+  L->DoOnAsyncImageClick(Params);
+  ClickAt(1, 2);
+  EXPECT_EQ(Items, (std::vector<int>{1, 3, 5, 7, 2}));
+  EXPECT_EQ(Images.size(), 3u);
 }
 
 TEST_F(List, ItemsAddShowsWhatIsLeftEachFollowedByTheToggle) {
@@ -649,8 +675,8 @@ TEST_F(List, UpdateRemoveClearRefreshAndScrollToTop) {
   EXPECT_TRUE(Has(S[1], "exel.style.display = \"\""));
   EXPECT_EQ(S[2], Remove2);
 
-  // Removing more rows than are shown stops at none shown; adding then
-  // starts again at the first item.
+  // Removing more rows than are shown stops at none shown. Adding goes on
+  // with the next item the page has not had: no row holds its id.
   L->AsyncItemRemove(3);
   L->AsyncItemRemove(3);
   EXPECT_EQ(L->CurrentItemCount(), 0);
@@ -659,13 +685,19 @@ TEST_F(List, UpdateRemoveClearRefreshAndScrollToTop) {
   EXPECT_EQ(L->CurrentItemCount(), 1);
   S = Queued();
   ASSERT_EQ(S.size(), 2u);
-  EXPECT_TRUE(Has(S[0], "newel.setAttribute(\"id\",\"LIST10\")"));
+  EXPECT_TRUE(Has(S[0], "newel.setAttribute(\"id\",\"LIST13\")"));
+  EXPECT_TRUE(Has(S[1], "exel.style.display = \"none\""));  // every item has been in the page
+  L->AsyncItemAdd();
+  L->AsyncItemsAdd();
+  EXPECT_TRUE(Queued().empty());
 
-  L->AsyncRefresh();  // the one row the page is taken to show, then the toggle
+  // Every row the page may still hold (a removed one finds no element), then the toggle.
+  L->AsyncRefresh();
   S = Queued();
-  ASSERT_EQ(S.size(), 2u);
+  ASSERT_EQ(S.size(), 5u);
   EXPECT_TRUE(Has(S[0], "getElementById(\"LIST10\")"));
-  EXPECT_TRUE(Has(S[1], "var exel"));
+  EXPECT_TRUE(Has(S[3], "getElementById(\"LIST13\")"));
+  EXPECT_TRUE(Has(S[4], "var exel"));
 
   L->ScrollToTop();
   EXPECT_EQ(Queued(), std::vector<std::string>{"LIST1myScroll.scrollToElement(\"#LIST10\", \"0s\");"});
@@ -678,7 +710,9 @@ TEST_F(List, UpdateRemoveClearRefreshAndScrollToTop) {
   for (int N = 0; N < 4; ++N)
     Expected += " el = document.getElementById(\"LIST1" + std::to_string(N) +
                 "\");\r if (el) {\r   var root = el.parentNode;\r   if (root)\r     root.removeChild(el);\r}\r";
-  EXPECT_EQ(S[0], Expected + "]]>");
+  EXPECT_EQ(S[0].substr(0, Expected.size()), Expected);
+  EXPECT_TRUE(Has(S[0], "document.getElementById(\"LIST1scroller\")")) << "and the lists that held the rows";
+  EXPECT_TRUE(S[0].ends_with("]]>"));
   EXPECT_EQ(L->Items().Count(), 0);
   EXPECT_EQ(L->CurrentItemCount(), 0);
 }

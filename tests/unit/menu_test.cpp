@@ -255,7 +255,8 @@ TEST_F(Menu, PageText) {
       "  -webkit-border-radius: 10px;\r"
       "\tbackground: -webkit-gradient(linear, left top, left bottom, from(#F6BDC0), to(#AF0002));\r"
       "\tpadding:1px 5px 1px;\r"
-      "\tposition:absolute;\r}\r"
+      "\tposition:absolute;\r"
+      "\tpointer-events:none;\r}\r"
       "</style>\r";
   const std::string Markup =
       "<div class=\"container\"><table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr>\r"
@@ -333,18 +334,25 @@ TEST_F(Menu, AnAssignedAsyncEventTakesPrecedenceOverTheSubmit) {
 }
 
 TEST_F(Menu, PostedIndexTable) {
-  struct TCase {
-    const char* Posted;
-    int Expected;
-  };
-  // Empty texts and texts that are no integer leave the selection as it was.
-  const TCase Cases[] = {{"2", 2},     {"0", 0},    {"-1", -1}, {"", 4},   {"abc", 4},
-                         {"1.5", 4},   {" 3", 4},   {"2x", 4},  {"99999999999", 4}};
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Posted);
+  AddTwoItems();
+  for (const char* Taken : {"1", "0", ""}) {
+    SCOPED_TRACE(Taken);
     M->SetSelectedIndex(4);
-    EXPECT_NO_THROW(M->SetValue(C.Posted));
-    EXPECT_EQ(M->SelectedIndex(), C.Expected);
+    EXPECT_NO_THROW(M->SetValue(Taken));
+    EXPECT_EQ(M->SelectedIndex(), *Taken ? std::stoi(Taken) : 4);
+  }
+  // Only a stale or forged page posts what is no button's index.
+  for (const char* Refused : {"-1", "2", "2147483647"}) {
+    SCOPED_TRACE(Refused);
+    M->SetSelectedIndex(1);
+    EXPECT_THROW(M->SetValue(Refused), EIWValueRefused);
+    EXPECT_EQ(M->SelectedIndex(), 1);
+  }
+  for (const char* Unreadable : {"99999999999", "abc", "1.5", " 1", "1x"}) {
+    SCOPED_TRACE(Unreadable);
+    M->SetSelectedIndex(1);
+    EXPECT_THROW(M->SetValue(Unreadable), EConvertError);
+    EXPECT_EQ(M->SelectedIndex(), 1);
   }
 }
 
@@ -357,17 +365,20 @@ TEST_F(Menu, SubmitFiresTheItemEventWithThePostedIndex) {
     EXPECT_EQ(Sender, M);
     Seen.push_back(Index);
   };
-  for (const char* Posted : {"1", "0", "", "abc"}) {
+  for (const char* Posted : {"1", "0", "", "abc", "2", "-1"}) {
     TRequestResult R = App.ExecuteSubmit({{std::string(formfield::Token), "t"},
                                           {std::string(formfield::Changed), "MENU1,"},
                                           {"MENU1", Posted},
                                           {std::string(formfield::Action), "MENU1"},
                                           {std::string(formfield::ActionParam), Posted}});
-    EXPECT_EQ(R.Status, 200) << R.Message;
+    EXPECT_EQ(R.Status, std::string_view(Posted) == "abc" ? 400 : 200) << R.Message;
   }
-  // No event for a submit without an index: there was no tap to report.
+  // No event for a submit without a button's index: there was no tap to report.
   EXPECT_EQ(Seen, (std::vector<int>{1, 0}));
   EXPECT_EQ(M->SelectedIndex(), 0);
+  // Nor for a submit value past the buttons that comes without a posted index.
+  App.ExecuteSubmit({{std::string(formfield::Action), "MENU1"}, {std::string(formfield::ActionParam), "5"}});
+  EXPECT_EQ(Seen, (std::vector<int>{1, 0}));
 }
 
 TEST_F(Menu, CallBackSeesThePostedIndexAndUpdatesBadgesInPlace) {
@@ -390,6 +401,21 @@ TEST_F(Menu, CallBackSeesThePostedIndexAndUpdatesBadgesInPlace) {
   EXPECT_EQ(Seen, (std::vector<int>{1}));
   EXPECT_TRUE(Has(R.Body, "<control id=\"MENU1\" type=\"TPEXIPHONEMENU\"")) << R.Body;
   EXPECT_TRUE(Has(R.Body, "  iel.innerHTML = \"new\";\r  iel.style.display = \"\";\r")) << R.Body;
+
+  // Forged: an index past the buttons, or none posted while the selection
+  // names no button. No handler runs; the request changes nothing.
+  M->SetSelectedIndex(-1);
+  for (const TFormFields& Forged :
+       {TFormFields{{std::string(formfield::Changed), "MENU1,"}, {"MENU1", "2"}},
+        TFormFields{{std::string(formfield::Changed), "MENU1,"}, {"MENU1", "2147483647"}}, TFormFields{}}) {
+    TFormFields F{{std::string(formfield::CallBack), "MENU1.DoOnAsyncItemClick"},
+                  {std::string(formfield::Sender), "MENU1"}};
+    F.insert(F.end(), Forged.begin(), Forged.end());
+    R = App.ExecuteCallBack(F);
+    EXPECT_EQ(R.Status, 200) << R.Message;
+    EXPECT_EQ(Seen, (std::vector<int>{1}));
+    EXPECT_EQ(M->SelectedIndex(), -1);
+  }
 }
 
 TEST_F(Menu, RenderAsyncScript) {
@@ -404,6 +430,7 @@ TEST_F(Menu, RenderAsyncScript) {
                 "  iel.innerHTML = \"\";\r  iel.style.display = \"none\";\r}\r"
                 "var el = document.getElementById(\"MENU11\");\rif (el){\r el.className = \"menuButton\";\r"
                 "el.childNodes[0].src = \"\";\r}\r"
+                "var vel = document.getElementById(\"MENU1_INPUT\");\rif (vel){\r  vel.value = \"0\";\r}\r"
                 "MENU1Init();\r"
                 "document.getElementById(\"MENU1\").style.visibility = \"\";]]>");
 
@@ -416,6 +443,10 @@ TEST_F(Menu, RenderAsyncScript) {
   EXPECT_TRUE(Has(S, " el.className = \"menuButtonSel\";\rel.childNodes[0].src = \"m2.png\";\r")) << S;
   EXPECT_TRUE(Has(S, "  iel.innerHTML = \"a\\\"b<\\/div>\";\r")) << S;
   EXPECT_TRUE(Has(S, "style.visibility = \"hidden\";]]>")) << S;
+  // The field posts what the page shows: the index, or nothing for none.
+  EXPECT_TRUE(Has(S, "  vel.value = \"1\";\r")) << S;
+  M->SetSelectedIndex(-1);
+  EXPECT_TRUE(Has(AsyncScript(), "  vel.value = \"\";\r"));
 }
 
 TEST_F(Menu, ItemChangesThatShowMarkTheMenuChanged) {

@@ -97,7 +97,8 @@ TEST_F(PageFlip, FaceRulesByAnimation) {
     EXPECT_TRUE(Has(S, Rule(" .face",
                             " overflow:hidden;\r position: absolute;\r width: 100%;\r height: 100%;\r"
                             " -webkit-perspective: 600;\r -webkit-backface-visibility: hidden;\r"
-                            " -webkit-transform-style: preserve-3d;\r -webkit-transition: all 250ms ease-in-out;\r")));
+                            " -webkit-transform-style: preserve-3d;\r -webkit-transition: -webkit-transform 250ms ease-in-out;\r"
+                            " filter: opacity(1);\r")));
   }
 }
 
@@ -150,8 +151,10 @@ TEST_F(PageFlip, LoadFunctionOnlyWithBothRegions) {
   S = Render();
   EXPECT_TRUE(Has(S, "function Flip1loaded(){\r  var frontregion = document.getElementById(\"FRONTR\");\r"
                      "  var backregion = document.getElementById(\"BACKR\");\r"));
+  // The region fills its face, whatever insets its place among the bars gave it.
   EXPECT_TRUE(Has(S, "  f.appendChild(frontregion);\r  frontregion.style.top = \"0px\";\r"
-                     "  frontregion.style.left = \"0px\";\r  b.appendChild(backregion);\r"));
+                     "  frontregion.style.left = \"0px\";\r  frontregion.style.right = \"0px\";\r"
+                     "  frontregion.style.bottom = \"0px\";\r  b.appendChild(backregion);\r"));
   EXPECT_TRUE(Has(S, "  b.style.webkitTransform = \"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\";\r}\r"));
   EXPECT_TRUE(Has(S, "document.addEventListener('DOMContentLoaded', Flip1loaded, false);\r"));
   EXPECT_EQ(Front->Align(), alClient);
@@ -163,6 +166,17 @@ TEST_F(PageFlip, LoadFunctionOnlyWithBothRegions) {
   EXPECT_FALSE(Back->Visible());
   EXPECT_FALSE(Has(S, "addEventListener"));
   EXPECT_TRUE(Has(S, "function Flip1loaded(){"));
+}
+
+TEST_F(PageFlip, ARegionHoldingTheFlipIsNotMovedIntoAFace) {
+  // The page cannot move the back region into a face inside it.
+  F->SetFrontRegion(Front);
+  F->SetBackRegion(Back);
+  F->SetParent(Back);
+  const std::string S = Render();
+  EXPECT_FALSE(Has(S, "Flip1loaded"));
+  EXPECT_FALSE(Has(S, "appendChild"));
+  EXPECT_TRUE(Has(S, "window.addEventListener('resize', FLIP1refresh, false);\r"));
 }
 
 TEST_F(PageFlip, SlideQueuesBareStatements) {

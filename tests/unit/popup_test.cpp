@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ const std::string Close = "<div class=\"POPClose\" onclick=\"POPHide();\">x</div
 
 std::string ButtonDiv(int I, const std::string& Caption) {
   const std::string N = std::to_string(I);
-  return "<div class=\"Button" + N + "\" onclick=\"POPbtClick(this," + N + ");\"\r><span id=\"POP" + N + "\">" +
+  return "<div class=\"Button" + N + "\" onclick=\"POPbtClick(this," + N + ");\"\r><span id=\"POP-" + N + "\">" +
          Caption + "</span></div>\r";
 }
 
@@ -98,7 +99,7 @@ TEST_F(Popup, BodyByButtons) {
   P->Buttons().Items(2)->SetVisible(true);
   P->Buttons().Items(2)->SetImageURL("/star.svg");
   EXPECT_EQ(Body(), Arrows + "<br>" + ButtonDiv(0, "A") + "<div style=\"height:35px;\"></div>\r" +
-                        "<div class=\"Button1\"\r><span id=\"POP1\">B</span></div>\r" +
+                        "<div class=\"Button1\"\r><span id=\"POP-1\">B</span></div>\r" +
                         "<div style=\"height:35px;\"></div>\r" +
                         "<div class=\"Button2\" onclick=\"POPbtClick(this,2);\"\r><img src=\"/star.svg\"></div>\r");
 
@@ -181,11 +182,29 @@ TEST_F(Popup, ScriptStateAndInitialisation) {
   EXPECT_LT(S.find("</script>\r"), S.find("<style>\r"));
   EXPECT_EQ(Page.InitProcs(), (std::vector<std::string>{"POPHide();", "POPInit();", "POPInitAsync();"}));
   EXPECT_TRUE(Has(S, "      if (POPClassName == \"bottomcenter\"){\r"
-                     "        el.style.top = (ctrl.offsetTop - ctrl.offsetHeight - d.offsetHeight) + \"px\";\r"));
+                     "        el.style.top = (y - d.offsetHeight - s - (p * 2)) + \"px\";\r"));
   P->SetShowPopup(true);
   Render();
   EXPECT_EQ(Page.InitProcs().front(), "POPShow();");
   EXPECT_TRUE(App.HasCallBack("POP.DoOnAsyncButtonClick"));
+}
+
+TEST_F(Popup, ButtonCaptionIdsAreNoOtherControlsName) {
+  AddButtons({"A", "B", "C"});
+  P->SetShowPopup(true);
+  auto* Other = new TPEXIPhonePopup(Form);
+  Other->SetName("Pop2");
+  Other->SetShowPopup(true);
+  Other->Buttons().Add();
+  Other->SetParent(Form);
+  App.SetActiveForm(Form);
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  const std::vector<std::string> Ids = testtext::ElementIds(Body);
+  std::vector<std::string> Sorted = Ids;
+  std::sort(Sorted.begin(), Sorted.end());
+  EXPECT_EQ(std::adjacent_find(Sorted.begin(), Sorted.end()), Sorted.end()) << testing::PrintToString(Ids);
+  EXPECT_TRUE(Has(Body, "<span id=\"POP-2\">C</span>"));
 }
 
 TEST_F(Popup, ClickWiring) {
@@ -205,6 +224,7 @@ TEST_F(Popup, ClickWiring) {
 }
 
 TEST_F(Popup, PostedValues) {
+  AddButtons({"A", "B", "C"});
   std::vector<int> Async, Server;
   P->OnAsyncButtonClick = [&](TObject*, TStringList&, int I) { Async.push_back(I); };
   P->OnButtonClick = [&](TComponent*, int I) { Server.push_back(I); };
@@ -228,6 +248,62 @@ TEST_F(Popup, PostedValues) {
   EXPECT_THROW(P->Submit("x"), EConvertError);
   EXPECT_EQ(Server, (std::vector<int>{1}));
   EXPECT_EQ(P->ButtonIndex(), 1);
+}
+
+// Posts that no tap in the page can make: the index of a disabled or an
+// invisible button, or of none. Each is refused as a disabled control's
+// event is: nothing fires, the index stays, the session goes on.
+TEST_F(Popup, ForgedButtonIndexesReachNoHandler) {
+  AddButtons({"A", "Off", "Hidden", "D"});
+  P->Buttons().Items(1)->SetEnabled(false);
+  P->Buttons().Items(2)->SetVisible(false);
+  std::vector<std::string> Fired;
+  P->OnAsyncButtonClick = [&](TObject*, TStringList&, int I) { Fired.push_back("async " + std::to_string(I)); };
+  App.SetActiveForm(Form);
+  const auto CallBack = [&](const std::string& Value) {
+    return App.ExecuteCallBack({{std::string(formfield::Token), "t"},
+                                {std::string(formfield::CallBack), "POP.DoOnAsyncButtonClick"},
+                                {std::string(formfield::Sender), "POP"},
+                                {std::string(formfield::Changed), "POP,"},
+                                {"POP", Value}});
+  };
+  const auto SubmitFrom = [&](const std::string& Value) {
+    return App.ExecuteSubmit({{std::string(formfield::Token), "t"},
+                              {std::string(formfield::Action), "POP"},
+                              {std::string(formfield::ActionParam), Value},
+                              {std::string(formfield::Changed), "POP,"},
+                              {"POP", Value}});
+  };
+  Render();  // registers the callback
+  ASSERT_EQ(CallBack("3").Status, 200);
+  ASSERT_EQ(Fired, (std::vector<std::string>{"async 3"}));
+
+  struct TCase {
+    std::string Value;
+    int Status;
+  };
+  for (const TCase& C : {TCase{"1", 200}, {"2", 200}, {"-1", 200}, {"4", 200}, {"2147483647", 200},
+                         {"-2147483648", 200}, {"99999999999", 400}, {"one", 400}}) {
+    SCOPED_TRACE(C.Value);
+    EXPECT_EQ(CallBack(C.Value).Status, C.Status);
+    EXPECT_EQ(P->ButtonIndex(), 3);
+    P->OnAsyncButtonClick = nullptr;
+    P->OnButtonClick = [&](TComponent*, int I) { Fired.push_back("submit " + std::to_string(I)); };
+    EXPECT_EQ(SubmitFrom(C.Value).Status, C.Status);
+    EXPECT_EQ(P->ButtonIndex(), 3);
+    P->OnButtonClick = nullptr;
+    P->OnAsyncButtonClick = [&](TObject*, TStringList&, int I) { Fired.push_back("async " + std::to_string(I)); };
+  }
+  EXPECT_EQ(Fired, (std::vector<std::string>{"async 3"}));
+
+  // A click arriving without an index of its own fires for the last one
+  // taken, unless that button has been disabled since.
+  CallBack("0");
+  CallBack("");
+  P->Buttons().Items(0)->SetEnabled(false);
+  CallBack("");
+  SubmitFrom("0");
+  EXPECT_EQ(Fired, (std::vector<std::string>{"async 3", "async 0", "async 0"}));
 }
 
 TEST_F(Popup, AsyncRedrawIsSafeInAScriptString) {

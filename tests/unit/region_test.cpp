@@ -99,3 +99,12 @@ TEST_F(Region, PreviewFillsWithTheRegionColor) {
   for (const TPoint P : {TPoint{0, 0}, TPoint{160, 177}, TPoint{319, 354}}) EXPECT_EQ(C.Pixel(P.X, P.Y), 0x336699);
   EXPECT_EQ(C.Brush().Style, TBrushStyle::bsClear);
 }
+
+TEST_F(Region, PreviewWithoutAColorIsItsFrameOnWhite) {
+  // The page shows the form through such a region, not a black box.
+  R->IWPaint();
+  TCanvas& C = R->Canvas();
+  EXPECT_EQ(C.Pixel(160, 177), 0xFFFFFF);
+  EXPECT_EQ(C.Pixel(0, 177), clGray);
+  EXPECT_EQ(C.Pixel(319, 354), clGray);
+}

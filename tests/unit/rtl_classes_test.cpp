@@ -295,7 +295,7 @@ TEST(RtlComponent, RemovalIsToldToOwnerSiblingsAndFreeNotifications) {
   auto* Holder = new TRefHolder(&Form);
   auto* Target = new TRefHolder(&Form);
   EXPECT_EQ(CountHeard(Form, Target, TOperation::opInsert), 1);
-  EXPECT_EQ(CountHeard(*Holder, Target, TOperation::opInsert), 1);
+  EXPECT_EQ(CountHeard(*Holder, Target, TOperation::opInsert), 0) << "only the owner hears of an insertion";
 
   TRefHolder OtherForm(nullptr);
   auto* Remote = new TRefHolder(&OtherForm);
@@ -351,6 +351,23 @@ TEST(RtlComponent, NotificationHandlersMayDeleteOtherComponents) {
   A->OnRemove = nullptr;
 }
 
+TEST(RtlComponent, DestroyingSeveralTellsThoseThatStay) {
+  TRefHolder Form(nullptr);
+  auto* Stays = new TRefHolder(&Form);
+  auto* A = new TRefHolder(&Form);
+  auto* B = new TRefHolder(&Form);
+  TRefHolder Elsewhere(nullptr);
+  auto* Watcher = new TRefHolder(&Elsewhere);
+  Stays->SetRef(A);
+  Watcher->SetRef(B);
+  Form.DestroyComponents({A, B});
+  EXPECT_EQ(Form.ComponentCount(), 1);
+  EXPECT_EQ(Stays->Ref(), nullptr);
+  EXPECT_EQ(Watcher->Ref(), nullptr) << "a linked component of another owner is told";
+  EXPECT_EQ(CountHeard(Form, A, TOperation::opRemove), 1);
+  EXPECT_EQ(CountHeard(*Stays, B, TOperation::opRemove), 1);
+}
+
 TEST(RtlComponent, NamesAreIdentifiersUniquePerOwner) {
   TComponent Form(nullptr);
   auto* A = new TComponent(&Form);
@@ -377,6 +394,52 @@ TEST(RtlComponent, NamesAreIdentifiersUniquePerOwner) {
   TComponent Other(nullptr);
   auto* Same = new TComponent(&Other);
   EXPECT_NO_THROW(Same->SetName("Label1")) << "other owners do not clash";
+}
+
+// Past a few dozen components names are looked up through an index, which
+// must follow renames, removals and clashes as the plain scan did.
+TEST(RtlComponent, ManyComponentsFindByNameThroughRenamesAndRemovals) {
+  TComponent Form(nullptr);
+  std::vector<TComponent*> Made;
+  for (int I = 0; I < 100; ++I) {
+    Made.push_back(new TComponent(&Form));
+    if (I % 10 != 0) Made.back()->SetName("Item" + std::to_string(I));
+  }
+  EXPECT_EQ(Form.FindComponent("ITEM57"), Made[57]);
+  EXPECT_EQ(Form.FindComponent("Item10"), nullptr) << "left unnamed";
+  Made[57]->SetName("Renamed");
+  EXPECT_EQ(Form.FindComponent("item57"), nullptr);
+  EXPECT_EQ(Form.FindComponent("renamed"), Made[57]);
+  EXPECT_THROW(Made[58]->SetName("RENAMED"), EConvertError);
+  Made[10]->SetName("Item57");
+  EXPECT_EQ(Form.FindComponent("Item57"), Made[10]);
+  delete Made[10];
+  EXPECT_EQ(Form.FindComponent("Item57"), nullptr);
+  EXPECT_NO_THROW(Made[58]->SetName("Item57")) << "the name of a component gone is free";
+  Made[58]->SetName("");
+  EXPECT_EQ(Form.FindComponent("Item57"), nullptr);
+  EXPECT_EQ(Form.FindComponent("Item99"), Made[99]);
+}
+
+TEST(RtlComponent, UniqueNamesTakeTheLeastFreeNumber) {
+  for (int Count : {3, 100}) {
+    TComponent Form(nullptr);
+    std::vector<TComponent*> Made;
+    for (int I = 0; I < Count; ++I) {
+      Made.push_back(new TComponent(&Form));
+      Made.back()->SetName(Form.UniqueComponentName("Box"));
+    }
+    EXPECT_EQ(Made.back()->Name(), "Box" + std::to_string(Count));
+    EXPECT_EQ(Form.UniqueComponentName("Box"), "Box" + std::to_string(Count + 1)) << "an answer takes nothing";
+    delete Made[1];
+    EXPECT_EQ(Form.UniqueComponentName("BOX"), "BOX2") << "the number of a component gone is free again";
+    Made[0]->SetName("Other");
+    EXPECT_EQ(Form.UniqueComponentName("box"), "box1") << "so is a number given up by a rename";
+    Made[0]->SetName("box01");
+    EXPECT_EQ(Form.UniqueComponentName("Box"), "Box1") << "Box01 is another name";
+    (new TComponent(&Form))->SetName("box1");
+    EXPECT_EQ(Form.UniqueComponentName("Box"), "Box2");
+  }
 }
 
 TEST(RtlComponent, DesigningSpreadsToOwnedAndNewComponents) {

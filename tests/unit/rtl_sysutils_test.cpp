@@ -140,3 +140,18 @@ TEST(RtlText, CaseHelpersAndAssert) {
     EXPECT_STREQ(E.what(), "Assertion failure");
   }
 }
+
+TEST(RtlText, ReadFileTextNamesTheFileAndTheReason) {
+  const std::string Missing = testing::TempDir() + "tapkit-no-such-file.json";
+  struct TCase {
+    std::string Name, Reason;
+  } Cases[] = {{Missing, "No such file or directory"}, {testing::TempDir(), "Is a directory"}};
+  for (const auto& C : Cases) {
+    try {
+      ReadFileText(C.Name);
+      ADD_FAILURE() << C.Name;
+    } catch (const Exception& E) {
+      EXPECT_EQ(std::string(E.what()), "cannot read " + C.Name + ": " + C.Reason);
+    }
+  }
+}

@@ -233,3 +233,10 @@ TEST_F(ScrollRegion, PreviewIsFilledWithTheRegionsColor) {
     EXPECT_EQ(C.Pixel(X, Y), 0x336699) << X << "," << Y;
   }
 }
+
+TEST_F(ScrollRegion, PreviewWithoutAColorIsItsFrameOnWhite) {
+  R->IWPaint();
+  TCanvas& C = R->Canvas();
+  EXPECT_EQ(C.Pixel(200, 150), 0xFFFFFF);
+  EXPECT_EQ(C.Pixel(0, 150), clGray);
+}

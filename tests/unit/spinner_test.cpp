@@ -225,14 +225,17 @@ TEST_F(Spinner, PostedDateMovesTheDateAndReportsTheHighestChangedWheel) {
   EXPECT_EQ(Selections(), (std::vector<int>{28, 1, 2}));
 }
 
-TEST_F(Spinner, PostsThatDoNotFitTheWheelsAreIgnored) {
+// Only a stale or forged page posts such a text: it changes nothing, and
+// the refusal keeps the request's events from running.
+TEST_F(Spinner, PostsThatDoNotFitTheWheelsAreRefused) {
   S->SetMode(smDateYMD);
   S->SetValue("1^2^3");
   ASSERT_EQ(DateText(), "2027-3-4");
   const int Slot = S->SlotIndex();
-  for (const std::string Bad : {"", "1^2", "1^2^3^4", "^^", "1^x^3", "1^2^3.5", " 1^2^3", "1^12^3", "11^2^3",
-                                "1^2^31", "-1^2^3", "1^2^99999999999", "^", "1^^3"}) {
-    S->SetValue(Bad);
+  S->SetValue("");
+  for (const std::string Bad : {"1^2", "1^2^3^4", "^^", "1^x^3", "1^2^3.5", " 1^2^3", "1^12^3", "11^2^3",
+                                "1^2^31", "-1^2^3", "1^2^2147483647", "1^2^99999999999", "^", "1^^3"}) {
+    EXPECT_THROW(S->SetValue(Bad), EIWValueRefused) << "\"" << Bad << "\"";
     EXPECT_EQ(DateText(), "2027-3-4") << "\"" << Bad << "\"";
     EXPECT_EQ(Selections(), (std::vector<int>{1, 2, 3})) << "\"" << Bad << "\"";
     EXPECT_EQ(S->SlotIndex(), Slot);
@@ -306,7 +309,7 @@ TEST_F(Spinner, RefreshesKeepTwoAmPmItemsAndNeverFail) {
   S->OnAsyncScrolled = [&](TObject*, TStringList&, int Slot, int Selected) { Reported = {Slot, Selected}; };
   TStringList Params;
   S->DoOnAsyncScrolled(Params);
-  EXPECT_EQ(Reported, (std::vector<int>{2, -1}));
+  EXPECT_TRUE(Reported.empty()) << "no wheel to report";
   S->SetYearFrom(2010);
   S->SetDate(EncodeDate(2011, 2, 3));
   EXPECT_EQ(Selections(), (std::vector<int>{2, 1}));
@@ -462,12 +465,58 @@ TEST_F(Spinner, CallBackThroughTheRequestCycle) {
   EXPECT_EQ(Seen, (std::vector<std::string>{"14:45:0 1 45"}));
   EXPECT_TRUE(Has(R.Body, "SPIN1Obj.scrollToValue(0, 8);\rSPIN1Obj.scrollToValue(1, 0);\r")) << R.Body;
 
-  // A post the wheels cannot hold is ignored; the request goes on.
-  Fields.back().second = "99^x";
-  R = App.ExecuteCallBack(Fields);
-  EXPECT_EQ(R.Status, 200) << R.Message;
-  EXPECT_EQ(Seen.size(), 2u);
-  EXPECT_EQ(TimeText(), "8:0:0");
+  // A post the wheels cannot hold changes nothing and reaches no handler.
+  for (const char* Forged : {"99^x", "-1^0", "24^0", "2147483647^0", "8", "8^0^0", "a^b"}) {
+    SCOPED_TRACE(Forged);
+    Fields.back().second = Forged;
+    R = App.ExecuteCallBack(Fields);
+    EXPECT_EQ(R.Status, 200) << R.Message;
+    EXPECT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(TimeText(), "8:0:0");
+  }
+}
+
+// A read-only wheel does not turn in the page, so a post that turns it is
+// forged: it moves nothing and no handler hears of it. Beside a wheel the
+// page may turn, its index is left as it was.
+TEST_F(Spinner, ReadOnlyWheelTakesNoPostedIndex) {
+  for (int W = 0; W < 2; ++W) {
+    TIPhoneSpinnerSlot* Slot = S->Slots().Add();
+    for (int I = 0; I < 10; ++I) Slot->Items().Add(std::to_string(I));
+  }
+  S->Slots().Items(1)->SetEnabled(false);
+  S->Slots().Items(1)->SetSelectedIndex(2);
+  Render();
+  std::vector<std::string> Seen;
+  S->OnAsyncScrolled = [&](TObject*, TStringList&, int Slot, int Selected) {
+    Seen.push_back(std::to_string(Slot) + " " + std::to_string(Selected));
+  };
+  const auto Post = [&](const std::string& Value) {
+    return App.ExecuteCallBack({{std::string(formfield::CallBack), "SPIN1.DoOnAsyncScrolled"},
+                                {std::string(formfield::Token), "t"},
+                                {std::string(formfield::Sender), "SPIN1"},
+                                {std::string(formfield::Changed), "SPIN1,"},
+                                {"SPIN1", Value}});
+  };
+  TRequestResult R = Post("0^7");
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_TRUE(Seen.empty());
+  EXPECT_EQ(Selections(), (std::vector<int>{0, 2}));
+  EXPECT_FALSE(Has(R.Body, "scrollToValue")) << R.Body;
+
+  R = Post("4^7");
+  EXPECT_EQ(Seen, std::vector<std::string>{"0 4"});
+  EXPECT_EQ(Selections(), (std::vector<int>{4, 2}));
+
+  // The page's day repair moves a read-only day wheel after the month: the
+  // month counts, and the date puts the day right.
+  S->SetYearFrom(2026);
+  S->SetDate(EncodeDate(2026, 3, 31));
+  S->SetMode(smDateDMY);
+  S->Slots().Items(0)->SetEnabled(false);
+  S->SetValue("29^3^0");
+  EXPECT_EQ(DateText(), "2026-4-30");
+  EXPECT_EQ(S->SlotIndex(), 1);
 }
 
 TEST_F(Spinner, PreviewPaintsTheNameOrOneColumnPerWheel) {

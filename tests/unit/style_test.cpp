@@ -94,6 +94,7 @@ TEST_F(Style, ConstructorDefaultsAndPublishedList) {
 
 TEST_F(Style, HeadLinesByProperties) {
   const std::string Icon = "<link rel=\"apple-touch-icon\" href=\"/i.png\">";
+  const std::string Tab = "<link rel=\"icon\" href=\"/i.png\">";
   const std::string Precomposed = "<link rel=\"apple-touch-icon-precomposed\" href=\"/i.png\">";
   const std::string Startup = "<link rel=\"apple-touch-startup-image\" href=\"/s.png\">";
   struct TCase {
@@ -109,12 +110,13 @@ TEST_F(Style, HeadLinesByProperties) {
       // A black status bar implies the web-application mode.
       {false, ssBlack, "", "", false, {Viewport, Black, Capable}},
       {false, ssDefault, "/s.png", "", false, {Viewport, Startup}},
-      {false, ssDefault, "", "/i.png", false, {Viewport, Icon}},
+      // The icon stands for the page in the browser's tab too.
+      {false, ssDefault, "", "/i.png", false, {Viewport, Icon, Tab}},
       // The precomposed icon replaces the plain one.
-      {false, ssDefault, "", "/i.png", true, {Viewport, Precomposed}},
+      {false, ssDefault, "", "/i.png", true, {Viewport, Precomposed, Tab}},
       // Without an icon the precomposed flag adds nothing.
       {false, ssDefault, "", "", true, {Viewport}},
-      {true, ssBlack, "/s.png", "/i.png", true, {Viewport, Black, Startup, Precomposed, Capable}},
+      {true, ssBlack, "/s.png", "/i.png", true, {Viewport, Black, Startup, Precomposed, Tab, Capable}},
   };
   for (const TCase& C : Cases) {
     Form->ExtraHeader().Clear();
@@ -135,7 +137,7 @@ TEST_F(Style, EachHeadLineOnceHoweverOftenRendered) {
   S->SetIconImage("/i.png");
   Render();
   const TLines First = Head();
-  ASSERT_EQ(First.size(), 5u);
+  ASSERT_EQ(First.size(), 6u);
   Render();
   EXPECT_EQ(Head(), First);
 
@@ -147,6 +149,8 @@ TEST_F(Style, EachHeadLineOnceHoweverOftenRendered) {
   size_t Count = 0;
   for (size_t At = Head2.find(Viewport); At != std::string::npos; At = Head2.find(Viewport, At + 1)) ++Count;
   EXPECT_EQ(Count, 1u);
+  // The page style's line stands in for the form's default one.
+  EXPECT_EQ(Head2.find(TIWAppForm::DefaultViewportLine), std::string::npos);
 
   // A second page style on the form adds nothing the first has added.
   auto* Other = new TPEXIPhoneStyle(Form);
@@ -169,16 +173,18 @@ TEST_F(Style, HeadLinesOfTheDeveloperStayAsTheyAre) {
   Render();
   Render();
   EXPECT_EQ(Head(), (TLines{"<title-extra>", Viewport, "<link rel=\"apple-touch-icon\" href=\"/I.png\">",
-                            "<link rel=\"apple-touch-icon\" href=\"/i.png\">", Capable}));
+                            "<link rel=\"apple-touch-icon\" href=\"/i.png\">", "<link rel=\"icon\" href=\"/i.png\">",
+                            Capable}));
 }
 
 TEST_F(Style, HeadFollowsThePropertiesFromRenderingToRendering) {
   const std::string Icon = "<link rel=\"apple-touch-icon\" href=\"/i.png\">";
+  const std::string Tab = "<link rel=\"icon\" href=\"/i.png\">";
   const std::string Precomposed = "<link rel=\"apple-touch-icon-precomposed\" href=\"/i.png\">";
   const std::string Startup = "<link rel=\"apple-touch-startup-image\" href=\"/s.png\">";
   S->SetIconImage("/i.png");
   Render();
-  ASSERT_EQ(Head(), (TLines{Viewport, Icon, Capable}));
+  ASSERT_EQ(Head(), (TLines{Viewport, Icon, Tab, Capable}));
 
   // Each step renders again on the same form; the head always holds the
   // lines of the current properties, in their order.
@@ -188,11 +194,12 @@ TEST_F(Style, HeadFollowsThePropertiesFromRenderingToRendering) {
     TLines Lines;
   };
   const TStep Steps[] = {
-      {"precomposed icon", [&] { S->SetUsePrecomposedIcon(true); }, {Viewport, Precomposed, Capable}},
-      {"start-up image", [&] { S->SetStartupImage("/s.png"); }, {Viewport, Startup, Precomposed, Capable}},
-      {"black bar", [&] { S->SetStatusbarStyle(ssBlack); }, {Viewport, Black, Startup, Precomposed, Capable}},
-      {"full screen off, bar black", [&] { S->SetFullScreen(false); }, {Viewport, Black, Startup, Precomposed, Capable}},
-      {"default bar", [&] { S->SetStatusbarStyle(ssDefault); }, {Viewport, Startup, Precomposed}},
+      {"precomposed icon", [&] { S->SetUsePrecomposedIcon(true); }, {Viewport, Precomposed, Tab, Capable}},
+      {"start-up image", [&] { S->SetStartupImage("/s.png"); }, {Viewport, Startup, Precomposed, Tab, Capable}},
+      {"black bar", [&] { S->SetStatusbarStyle(ssBlack); }, {Viewport, Black, Startup, Precomposed, Tab, Capable}},
+      {"full screen off, bar black", [&] { S->SetFullScreen(false); },
+       {Viewport, Black, Startup, Precomposed, Tab, Capable}},
+      {"default bar", [&] { S->SetStatusbarStyle(ssDefault); }, {Viewport, Startup, Precomposed, Tab}},
       {"no images", [&] { S->SetStartupImage(""); S->SetIconImage(""); }, {Viewport}},
       {"full screen", [&] { S->SetFullScreen(true); }, {Viewport, Capable}},
   };

@@ -2,7 +2,7 @@
 // posted-state table, forced colors, the exact page text (toggling handler,
 // changed-controls registration, hidden field, disabled output, which
 // snippet wins), Submit and callbacks through the request cycle, the
-// visibility update and the design-time preview.
+// update of visibility and state, and the design-time preview.
 
 #include <gtest/gtest.h>
 
@@ -390,7 +390,7 @@ TEST_F(Switch, SubmitFiresTheServerEventWithTheStatePostedBeforeIt) {
   EXPECT_TRUE(Has(Render(), "class=\"switch unchecked\">\r"));
 }
 
-TEST_F(Switch, AsyncCallBackSeesThePostedStateAndSendsOnlyVisibility) {
+TEST_F(Switch, AsyncCallBackSeesThePostedStateAndSendsTheHandlersState) {
   Render();
   TFormFields Fields{{std::string(formfield::CallBack), "SWITCH1.DoOnAsyncButtonClick"},
                      {std::string(formfield::Token), "t"},
@@ -416,26 +416,32 @@ TEST_F(Switch, AsyncCallBackSeesThePostedStateAndSendsOnlyVisibility) {
   EXPECT_EQ(Seen, (std::vector<TPEXButtonState>{bsOff}));
   EXPECT_TRUE(Has(R.Body, "<control id=\"SWITCH1\" type=\"TPEXIPHONEONOFFBUTTON\"")) << R.Body;
   EXPECT_TRUE(Has(R.Body, "document.getElementById(\"SWITCH1\").style.visibility = \"hidden\";")) << R.Body;
-  // State, captions and colors do not travel in an update.
-  EXPECT_FALSE(Has(R.Body, "className")) << R.Body;
+  // The state the handler leaves travels; captions and colors do not.
+  EXPECT_TRUE(Has(R.Body, "box.className = \"switch unchecked\";")) << R.Body;
+  EXPECT_FALSE(Has(R.Body, "changed")) << R.Body;
 }
 
-TEST_F(Switch, RenderAsyncQueuesTheVisibilityStatementOnly) {
+TEST_F(Switch, RenderAsyncQueuesTheVisibilityAndTheServersState) {
   TIWApplication::TBinding Bind(&App);
   S->SetOnCaption("changed");
-  S->SetState(bsOn);
   for (bool Visible : {true, false}) {
     App.CallBackResponse().Clear();
     S->SetVisible(Visible);
+    S->SetState(Visible ? bsOn : bsOff);
     std::unique_ptr<TIWXMLTag> Tag = S->RenderAsync(Context);
     ASSERT_NE(Tag, nullptr);
     EXPECT_EQ(Tag->Tag(), "control");
     EXPECT_EQ(Tag->Params().GetValue("id"), "SWITCH1");
     EXPECT_EQ(Tag->Params().GetValue("type"), "TPEXIPHONEONOFFBUTTON");
     ASSERT_EQ(App.CallBackResponse().Scripts().size(), 1u);
+    const std::string State = Visible ? "checked" : "unchecked";
     EXPECT_EQ(App.CallBackResponse().Scripts()[0],
-              Visible ? "<![CDATA[document.getElementById(\"SWITCH1\").style.visibility = \"\";]]>"
-                      : "<![CDATA[document.getElementById(\"SWITCH1\").style.visibility = \"hidden\";]]>");
+              std::string("<![CDATA[document.getElementById(\"SWITCH1\").style.visibility = ") +
+                  (Visible ? "\"\";" : "\"hidden\";") +
+                  "\rvar sw = document.getElementById(\"SWITCH1\");\rif (sw){\r"
+                  "  var box = sw.getElementsByClassName(\"switch\")[0];\r  if (box) box.className = \"switch " +
+                  State + "\";\r}\rvar swv = document.getElementById(\"SWITCH1_INPUT\");\rif (swv){\r  swv.value = \"" +
+                  (Visible ? "true" : "false") + "\";\r}\r]]>");
   }
 }
 

@@ -107,24 +107,51 @@ TEST_F(Transition, StepsAndLoadFunction) {
   EXPECT_TRUE(Has(S, "  card = document.getElementById(\"PAGEScard\" + 0);\r"
                      "  region0 = document.getElementById(\"PAGE0\");\r  card.appendChild(region0);\r"
                      "  region0.style.top = \"0px\";\r  region0.style.left = \"0px\";\r"
+                     "  region0.style.right = \"0px\";\r  region0.style.bottom = \"0px\";\r"
                      "  card.style.webkitTransform = \"translate3d(-\" + window.innerWidth + \"px, 0px, 0px)\";\r"
                      "  card = document.getElementById(\"PAGEScard\" + 1);\r"));
-  EXPECT_TRUE(Has(S, "  region1.style.left = \"0px\";\r  card = document.getElementById(\"PAGEScard\" + 2);\r"));
+  EXPECT_TRUE(Has(S, "  region1.style.bottom = \"0px\";\r  card = document.getElementById(\"PAGEScard\" + 2);\r"));
   EXPECT_TRUE(Has(S, "document.addEventListener('DOMContentLoaded', Pagesloaded, false);\r"
                      "window.addEventListener('resize', PAGESrefresh, false);\r"
-                     "document.addEventListener('webkitTransitionEnd', PagestransitionEnd, false);\r"));
+                     "document.addEventListener('webkitTransitionEnd', PagestransitionEnd, false);\r"
+                     "document.addEventListener('transitionend', PagestransitionEnd, false);\r"));
 
   T->SetTransitionType(ttDrop);
   const std::string D = Render();
   EXPECT_TRUE(Has(D, "    card.style.webkitTransform = \"translate3d(0px, \" + window.innerHeight + \"px, 0px)\";\r"));
-  EXPECT_TRUE(Has(D, "  region2.style.left = \"0px\";\r"
+  EXPECT_TRUE(Has(D, "  region2.style.bottom = \"0px\";\r"
                      "  card.style.webkitTransform = \"translate3d(0px, -\" + window.innerHeight + \"px, 0px)\";\r"));
+  // The page before waits in place, under the shown one.
+  EXPECT_TRUE(Has(D, "  region0.style.bottom = \"0px\";\r  card = document.getElementById(\"PAGEScard\" + 1);\r"));
 
   T->SetVisible(false);
   const std::string H = Render();
   EXPECT_FALSE(Has(H, "DOMContentLoaded"));
   EXPECT_TRUE(Has(H, "document.addEventListener('webkitTransitionEnd'"));
   EXPECT_FALSE(T->Regions().Items(0)->IPhoneRegion()->Visible());
+}
+
+TEST_F(Transition, APageWhoseRegionHoldsTheTransitionKeepsItsCardEmpty) {
+  AddPages(2);
+  T->SetParent(T->Regions().Items(0)->IPhoneRegion());
+  const std::string S = Render();
+  EXPECT_FALSE(Has(S, "card.appendChild(region0);"));
+  EXPECT_TRUE(Has(S, "card.appendChild(region1);"));
+}
+
+TEST_F(Transition, SlideStartedFurtherOnKeepsEveryEarlierPageLeft) {
+  AddPages(4);
+  T->SetActiveRegion(2);
+  const std::string S = Render();
+  const std::string Left = "  card.style.webkitTransform = \"translate3d(-\" + window.innerWidth + \"px, 0px, 0px)\";\r";
+  const std::string Right = "  card.style.webkitTransform = \"translate3d(\" + window.innerWidth + \"px, 0px, 0px)\";\r";
+  for (const auto& [Page, Transform] : {std::pair{0, Left}, {1, Left}, {3, Right}})
+    EXPECT_TRUE(Has(S, "  region" + std::to_string(Page) + ".style.bottom = \"0px\";\r" + Transform)) << Page;
+  EXPECT_TRUE(Has(S, "  region2.style.bottom = \"0px\";\r  card = document.getElementById(\"PAGEScard\" + 3);\r"));
+  // A resize moves them a whole new window away.
+  EXPECT_TRUE(Has(S, "function PAGESrefresh(){\r  for (i = 0; i < activeRegion; i++){\r"
+                     "    card = document.getElementById(\"PAGEScard\" + i);\r  " + Left + "  }\r"
+                     "  for (i = activeRegion + 1; i < 4; i++){\r"));
 }
 
 TEST_F(Transition, NoPagesNoHandlers) {

@@ -2,6 +2,8 @@
 // asynchronous callbacks, and what a refused value does to a session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "rtl/Streaming.h"
 #include "web/Application.h"
 
@@ -121,6 +123,84 @@ TEST_F(ApplicationTest, RefusedValueAnswers400NamingTheControlAndKeepsEarlierVal
   EXPECT_NE(Log.back(), "Submit ");
 }
 
+// A page sends a post again when its answer was lost (a proxy's 502, a
+// dropped connection): it must get the answer the first run gave, and no
+// value or event may be applied twice.
+TEST_F(ApplicationTest, ResentPostIsAnsweredWithoutRunningAgain) {
+  int Runs = 0;
+  App.RegisterCallBack("A.DoIt", [&](TStringList&) {
+    ++Runs;
+    Form->Caption->SetCaption("run " + std::to_string(Runs));
+  });
+  auto Post = [&](std::string Page, std::string Seq, std::string A) {
+    return App.ExecuteCallBack(
+        Callback("A.DoIt", {{"IW_Page", std::move(Page)}, {"IW_Seq", std::move(Seq)}, {"IW_Changed", "A,"}, {"A", A}}));
+  };
+  const TRequestResult First = Post("p1", "1", "5");
+  ASSERT_EQ(First.Status, 200);
+  const TRequestResult Again = Post("p1", "1", "5");
+  EXPECT_EQ(Again.Body, First.Body);
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(Log, (std::vector<std::string>{"SetValue A=5"}));
+
+  EXPECT_EQ(Post("p1", "2", "6").Status, 200);
+  EXPECT_EQ(Runs, 2);
+  // A late copy of the first: nothing runs, nothing is updated.
+  const TRequestResult Late = Post("p1", "1", "5");
+  EXPECT_EQ(Late.Status, 200);
+  EXPECT_EQ(Late.Body.find("<control"), std::string::npos);
+  EXPECT_EQ(Runs, 2);
+  EXPECT_EQ(Form->A->Value, 6);
+  // Another page of the session numbers its own posts.
+  EXPECT_EQ(Post("p2", "1", "7").Status, 200);
+  EXPECT_EQ(Runs, 3);
+
+  // A refused post is refused again the same way, and runs nothing more.
+  const TRequestResult Refused = Post("p1", "3", "x");
+  ASSERT_EQ(Refused.Status, 400);
+  EXPECT_EQ(Post("p1", "3", "x").Message, Refused.Message);
+  EXPECT_EQ(Log.size(), 3u);
+
+  // So is a full submit: the second copy calls Submit no more.
+  TFormFields Submit = {{"IW_Page", "p2"}, {"IW_Seq", "2"}, {"IW_Action", "B"}, {"IW_ActionParam", "go"}};
+  EXPECT_EQ(App.ExecuteSubmit(Submit).Status, 200);
+  EXPECT_EQ(App.ExecuteSubmit(Submit).Status, 200);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "Submit go"), 1);
+
+  // A post without the two fields runs as it comes; a malformed one does not run.
+  for (const TFormFields& Bad : std::vector<TFormFields>{{{"IW_Page", "p1"}},
+                                                         {{"IW_Seq", "4"}},
+                                                         {{"IW_Page", "p1"}, {"IW_Seq", "0"}},
+                                                         {{"IW_Page", "p1"}, {"IW_Seq", "-4"}},
+                                                         {{"IW_Page", "p1"}, {"IW_Seq", "1234567890123456"}},
+                                                         {{"IW_Page", "p 1"}, {"IW_Seq", "4"}},
+                                                         {{"IW_Page", ""}, {"IW_Seq", "4"}}})
+    EXPECT_EQ(App.ExecuteCallBack(Callback("A.DoIt", Bad)).Status, 400) << Bad[0].first << "=" << Bad[0].second;
+  EXPECT_EQ(Runs, 3);
+  App.ExecuteCallBack(Callback("A.DoIt"));
+  App.ExecuteCallBack(Callback("A.DoIt"));
+  EXPECT_EQ(Runs, 5);
+}
+
+TEST_F(ApplicationTest, PostThatFailsByAnExceptionIsNotRunAgainWhenResent) {
+  class TBrokenUpdate : public TIWControl {
+   public:
+    using TIWControl::TIWControl;
+    std::unique_ptr<TIWXMLTag> RenderAsync(TIWCompContext&) override { throw std::runtime_error("broken"); }
+  };
+  auto* Broken = new TBrokenUpdate(Form);
+  Broken->SetParent(Form);
+  int Runs = 0;
+  App.RegisterCallBack("A.DoIt", [&](TStringList&) {
+    ++Runs;
+    Broken->Invalidate();
+  });
+  const TFormFields Post = Callback("A.DoIt", {{"IW_Page", "p1"}, {"IW_Seq", "1"}});
+  EXPECT_THROW(App.ExecuteCallBack(Post), std::runtime_error);
+  EXPECT_EQ(App.ExecuteCallBack(Post).Status, 500);
+  EXPECT_EQ(Runs, 1);
+}
+
 TEST_F(ApplicationTest, UnknownCallbackOrSenderIsA404) {
   EXPECT_EQ(App.ExecuteCallBack(Callback("NOPE.DoIt")).Status, 404);
   EXPECT_EQ(App.ExecuteSubmit({{"IW_Action", "NOPE"}}).Status, 404);
@@ -176,7 +256,11 @@ class Tapper : public TIWControl {
     AContext.GetWebApplication()->RegisterCallBack(HTMLName() + ".DoTap", [this](TStringList&) { ++*FTaps; }, this);
     return TIWHTMLTag::CreateTag("DIV");
   }
-  void SetValue(const std::string& AValue) override { Value = AValue; }
+  // "stale" stands for a value the page could not have sent.
+  void SetValue(const std::string& AValue) override {
+    if (AValue == "stale") throw EIWValueRefused("stale");
+    Value = AValue;
+  }
   void Submit(const std::string&) override { ++*FTaps; }
   std::string Value;
 
@@ -274,6 +358,37 @@ TEST_F(ApplicationTest, DisabledControlTakesNoValueAndFiresNoEvent) {
   EXPECT_EQ(Taps, 2);
 }
 
+// A value the control refuses as one the page could not have sent counts
+// as a disabled control's for that request, and for that request only.
+TEST_F(ApplicationTest, RefusedValueActsAsADisabledControlForItsRequest) {
+  int Taps = 0;
+  auto* T = new Tapper(Form, &Taps);
+  T->SetName("T");
+  T->SetParent(Form);
+  std::string Head, Body;
+  App.RenderPage(Head, Body);
+  bool Other = false;
+  App.RegisterCallBack("A.DoIt", [&](TStringList&) { Other = true; });
+
+  TRequestResult R = App.ExecuteCallBack(
+      Callback("T.DoTap", {{"IW_Sender", "T"}, {"IW_Changed", "A,T,"}, {"A", "4"}, {"T", "stale"}}));
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n</response>\n");
+  EXPECT_EQ(Taps, 0);
+  EXPECT_EQ(Form->A->Value, 4);
+
+  R = App.ExecuteSubmit({{"IW_Action", "T"}, {"IW_Changed", "T"}, {"T", "stale"}});
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(Taps, 0);
+
+  // Another control's event still runs beside a refused listed value.
+  EXPECT_EQ(App.ExecuteCallBack(Callback("A.DoIt", {{"IW_Changed", "T,"}, {"T", "stale"}})).Status, 200);
+  EXPECT_TRUE(Other);
+  EXPECT_EQ(App.ExecuteCallBack(Callback("T.DoTap", {{"IW_Sender", "T"}, {"T", "real"}})).Status, 200);
+  EXPECT_EQ(Taps, 1);
+  EXPECT_EQ(T->Value, "real");
+}
+
 TEST_F(ApplicationTest, DisabledStateIsTakenAsTheRequestArrives) {
   // A value that disables B does not keep B's own value out of the same request.
   class Disabler : public TIWControl {
@@ -362,6 +477,42 @@ TEST(FormFile, RoundTripRendersTheSamePage) {
   EXPECT_EQ(Head1, Head2);
   EXPECT_EQ(Body1, Body2);
   EXPECT_NE(Body2.find("Inside &lt;b&gt;"), std::string::npos);
+}
+
+// A phone lays out a page without a viewport line 980 px wide: every page
+// gets one unless its head names its own or the form turns it off.
+TEST(PageHead, DefaultViewportUnlessTheHeadNamesOneOrTheFormTurnsItOff) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Lines;
+    bool Default;
+    int Expected;  // default lines in the head
+  };
+  const std::string Own = "<META NAME='Viewport' content=\"width=320\">";
+  for (const TCase& C : {TCase{"no head lines", {}, true, 1}, TCase{"other head lines", {"<meta name=\"x\">"}, true, 1},
+                         TCase{"its own viewport line", {Own}, true, 0}, TCase{"turned off", {}, false, 0}}) {
+    TIWApplication App("s", "t");
+    App.SetFormFactory([&C](TIWApplication& A) {
+      auto* F = new TIWAppForm(&A);
+      for (const std::string& L : C.Lines) F->ExtraHeader().Add(L);
+      F->SetDefaultViewport(C.Default);
+      return F;
+    });
+    std::string Head, Body;
+    App.RenderPage(Head, Body);
+    int Count = 0;
+    for (size_t At = Head.find(TIWAppForm::DefaultViewportLine); At != std::string::npos;
+         At = Head.find(TIWAppForm::DefaultViewportLine, At + 1))
+      ++Count;
+    EXPECT_EQ(Count, C.Expected) << C.Name;
+    EXPECT_EQ(Head.find("name=\"viewport\"") < Head.find("<script"), C.Expected == 1) << C.Name;
+  }
+  // The setting travels in form files.
+  TIWAppForm Off(nullptr);
+  Off.SetDefaultViewport(false);
+  TIWAppForm Back(nullptr);
+  ReadComponentsFromJSON(Back, WriteComponentsToJSON(Off));
+  EXPECT_FALSE(Back.DefaultViewport());
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ TEST(IWFont, FontToStringStyleWritesEachDeclaration) {
   for (const Case& C : std::vector<Case>{
            {"", clNone, 0, "font-weight: normal; font-style: normal; text-decoration: none;"},
            {"Helvetica", 0x222222, fsBold,
-            "font-family: Helvetica; color: #222222; font-weight: bold; font-style: normal; text-decoration: none;"},
+            "font-family: Helvetica, sans-serif; color: #222222; font-weight: bold; font-style: normal; text-decoration: none;"},
            {"Helvetica Neue", 0x0000FF, fsBold | fsItalic | fsUnderline | fsStrikeOut,
-            "font-family: Helvetica Neue; color: #FF0000; font-weight: bold; font-style: italic; "
+            "font-family: Helvetica Neue, sans-serif; color: #FF0000; font-weight: bold; font-style: italic; "
             "text-decoration: underline line-through;"},
            {"", clBlack, fsStrikeOut,
             "color: #000000; font-weight: normal; font-style: normal; text-decoration: line-through;"},
            {"Arial", clNone, fsItalic | fsUnderline,
-            "font-family: Arial; font-weight: normal; font-style: italic; text-decoration: underline;"},
+            "font-family: Arial, sans-serif; font-weight: normal; font-style: italic; text-decoration: underline;"},
            {"", clWindowText, 0, "color: #000000; font-weight: normal; font-style: normal; text-decoration: none;"},
        }) {
     TIWFont F;
@@ -44,11 +44,32 @@ TEST(IWFont, DefaultLendsNameAndColorOnly) {
 
   TIWFont Plain;
   EXPECT_EQ(Plain.FontToStringStyle(nullptr, &Default),
-            "font-family: Georgia; color: #00FF00; font-weight: normal; font-style: normal; text-decoration: none;");
+            "font-family: Georgia, serif; color: #00FF00; font-weight: normal; font-style: normal; text-decoration: none;");
   Plain.SetFontName("Arial");
   Plain.SetColor(0xFF0000);
   EXPECT_EQ(Plain.FontToStringStyle(nullptr, &Default),
-            "font-family: Arial; color: #0000FF; font-weight: normal; font-style: normal; text-decoration: none;");
+            "font-family: Arial, sans-serif; color: #0000FF; font-weight: normal; font-style: normal; text-decoration: none;");
+}
+
+// A face the browser lacks falls back to a family of its kind, not to the
+// browser's default; a list that names a generic family is left as it is.
+TEST(IWFont, FamilyEndsInAGenericFamily) {
+  for (const auto& [Name, Family] : std::vector<std::pair<std::string, std::string>>{
+           {"Helvetica", "Helvetica, sans-serif"},
+           {"Arial, sans-serif", "Arial, sans-serif"},
+           {"\"Lucida Grande\", Serif", "\"Lucida Grande\", Serif"},
+           {"Georgia", "Georgia, serif"},
+           {"Times New Roman", "Times New Roman, serif"},
+           {"DejaVu Sans", "DejaVu Sans, sans-serif"},
+           {"PT Sans Serif", "PT Sans Serif, sans-serif"},
+           {"Courier New", "Courier New, monospace"},
+           {"Menlo, monospace", "Menlo, monospace"},
+           {"inherit", "inherit"},
+       }) {
+    std::string Out;
+    TIWFont::AppendFamily(Out, Name);
+    EXPECT_EQ(Out, Family) << Name;
+  }
 }
 
 TEST(IWFont, PublishesItsPropertiesWithDefaults) {

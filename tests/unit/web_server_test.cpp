@@ -30,6 +30,7 @@
 #endif
 
 #include "web/HttpUtil.h"
+#include "rtl/Version.h"
 #include "web/Server.h"
 
 using namespace tapkit;
@@ -495,6 +496,29 @@ TEST(ServerCommandLine, ReadsOptions) {
   EXPECT_NE(TIWServer::Usage("prog").find("--session-timeout"), std::string::npos);
 }
 
+TEST(ServerCommandLine, HelpVersionAndDevelopmentMode) {
+  std::vector<char*> P;
+  std::vector<std::string> Help{"build/app", "--help"};
+  TIWServer H(2, Argv(Help, P));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(H.Run(), 0);
+  const std::string Usage = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Usage, TIWServer::Usage("build/app"));
+  for (const char* Option : {"--dev", "--version", "--port", "--host"}) EXPECT_NE(Usage.find(Option), std::string::npos) << Option;
+
+  std::vector<std::string> Version{"/opt/tapkit/bin/app", "--version"};
+  TIWServer V(2, Argv(Version, P));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(V.Run(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("app (tapkit ") + TapkitVersion() + ")\n");
+  EXPECT_TRUE(std::regex_match(TapkitVersion(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+
+  std::vector<std::string> Plain{"app"}, Dev{"app", "--dev"}, DevValue{"app", "--dev=1"};
+  EXPECT_FALSE(TIWServer(1, Argv(Plain, P)).Settings().DevMode);
+  EXPECT_TRUE(TIWServer(2, Argv(Dev, P)).Settings().DevMode);
+  EXPECT_FALSE(TIWServer(2, Argv(DevValue, P)).OptionError().empty());
+}
+
 TEST(ServerCommandLine, RefusesBadOptions) {
   const std::vector<std::vector<std::string>> Bad{
       {"--port", "http"},   {"--port", "65536"},          {"--port", "-1"},  {"--port"},
@@ -503,7 +527,7 @@ TEST(ServerCommandLine, RefusesBadOptions) {
       {"--secure-cookie=yes"}, {"--provisional-timeout", "0"},
       // The name goes into a cookie value and a proxy's pattern.
       {"--instance", ""}, {"--instance", "a.b"}, {"--instance", "a;b"}, {"--instance", std::string(33, 'a')},
-      {"--trust-forwarded-proto=1"},
+      {"--trust-forwarded-proto=1"}, {"--allowed-host", ""}, {"--allowed-host", "a.example/x"},
   };
   for (auto Args : Bad) {
     Args.insert(Args.begin(), "prog");
@@ -521,7 +545,7 @@ TEST(ServerCommandLine, RefusesBadOptions) {
 
 TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
   std::vector<std::string> Args{"prog", "--secure-cookie", "--provisional-timeout=7", "--instance", "web-2_b",
-                                "--trust-forwarded-proto"};
+                                "--trust-forwarded-proto", "--allowed-host", "a.example", "--allowed-host=::1"};
   std::vector<char*> P;
   TIWServer S(static_cast<int>(Args.size()), Argv(Args, P));
   EXPECT_TRUE(S.OptionError().empty()) << S.OptionError();
@@ -529,6 +553,7 @@ TEST(ServerCommandLine, SecureCookieAndProvisionalTimeout) {
   EXPECT_EQ(S.Settings().ProvisionalTimeout, 7s);
   EXPECT_EQ(S.Settings().Instance, "web-2_b");
   EXPECT_TRUE(S.Settings().TrustForwardedProto);
+  EXPECT_EQ(S.Settings().AllowedHosts, (std::vector<std::string>{"a.example", "::1"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -550,8 +575,11 @@ TEST_F(ServerTest, RunReturnsOneWhenThePortIsTaken) {
   Second.Settings().Quiet = true;
   testing::internal::CaptureStderr();
   EXPECT_EQ(Second.Run(), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(std::to_string(Port)), std::string::npos);
-  EXPECT_THROW(Second.Start(), Exception);
+  // Says what is wrong, who says it, and the way out.
+  const std::string Err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Err.rfind("server: port " + std::to_string(Port) + " on 127.0.0.1 is in use", 0), 0u) << Err;
+  EXPECT_NE(Err.find("--port 0"), std::string::npos) << Err;
+  EXPECT_THROW(Second.Start(), EAddressInUse);
 }
 
 TEST(ServerRun, ServesUntilSigtermThenReturnsZero) {
@@ -743,6 +771,21 @@ TEST_F(ServerTest, IdleSessionsExpire) {
   EXPECT_NE(CookieOf(Reload), P.Cookie.substr(8, P.Cookie.size() - 10));
 }
 
+// A full submit is a navigation: its 409 is a page that loads the page
+// again, where a callback's is text for the page's script.
+TEST_F(ServerTest, AFullSubmitOfAnEndedSessionLoadsThePageAgain) {
+  Start();
+  TPage P = OpenPage();
+  TClient Client(Port);
+  TReply R = Client.Request(PostText("/$/submit", "IW_Action=GREETING&IW_Token=" + P.Token,
+                                     "Cookie: tapkit_session=" + std::string(32, 'f') + "\r\n"));
+  EXPECT_EQ(R.Status, 409);
+  EXPECT_EQ(R.Header("content-type"), "text/html; charset=utf-8");
+  EXPECT_NE(R.Body.find("<meta http-equiv=\"refresh\" content=\"0; url=/\">"), std::string::npos) << R.Body;
+  EXPECT_NE(R.Body.find("<a href=\"/\">"), std::string::npos) << R.Body;
+  EXPECT_EQ(CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token).Status, 200);
+}
+
 TEST_F(ServerTest, ProvisionalSessionsExpireSoonerThanEstablishedOnes) {
   Server.Settings().ProvisionalTimeout = 300ms;
   Start();
@@ -862,6 +905,56 @@ TEST_F(ServerTest, PostsAreRefusedWithoutSessionOrToken) {
   EXPECT_TRUE(Seen().Params.empty());
 }
 
+// A page of a foreign site whose name was pointed at this address, and a
+// post from a page of another origin, get nothing once hosts are named.
+TEST_F(ServerTest, AllowedHostsRefuseOtherHostsAndCrossOriginPosts) {
+  Server.Settings().AllowedHosts = {"127.0.0.1", "localhost", "::1"};
+  Start();
+  const std::string Port_ = std::to_string(Port);
+  const auto Page = [&](const std::string& Host) {
+    TClient C(Port);
+    return C.Request("GET / HTTP/1.1\r\nHost: " + Host + "\r\n\r\n");
+  };
+  EXPECT_EQ(Page("127.0.0.1:" + Port_).Status, 200);
+  EXPECT_EQ(Page("LOCALHOST:" + Port_).Status, 200);
+  EXPECT_EQ(Page("[::1]:" + Port_).Status, 200);
+  const std::vector<std::string> Foreign = {"attacker.example:" + Port_, "attacker.example",
+                                           "127.0.0.1.attacker.example", "[::1", "", "::1:" + Port_};
+  for (const std::string& Host : Foreign) {
+    TReply R = Page(Host);
+    EXPECT_EQ(R.Status, 421) << Host;
+    EXPECT_EQ(R.Body.find("IW_Token"), std::string::npos) << Host;
+  }
+
+  TPage P = OpenPage();
+  const std::string Body = "IW_CallBack=Test.Echo&IW_Token=" + P.Token + "&Note=x";
+  const auto Post = [&](const std::string& Extra) {
+    TClient C(Port);
+    return C.Request("POST /$/callback HTTP/1.1\r\nHost: 127.0.0.1:" + Port_ + "\r\n" + P.Cookie + Extra +
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(Body.size()) + "\r\n\r\n" + Body);
+  };
+  struct TCase {
+    std::string Extra;
+    int Status;
+  } Cases[] = {
+      {"", 200},  // no browser's fields: the token alone decides
+      {"Origin: http://127.0.0.1:" + Port_ + "\r\nSec-Fetch-Site: same-origin\r\n", 200},
+      {"Origin: http://attacker.example\r\n", 403},
+      {"Origin: http://127.0.0.1:1\r\n", 403},
+      {"Origin: null\r\n", 403},
+      {"Sec-Fetch-Site: cross-site\r\n", 403},
+      {"Sec-Fetch-Site: same-site\r\n", 403},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(Post(C.Extra).Status, C.Status) << C.Extra;
+}
+
+TEST_F(ServerTest, AnyHostIsServedWhenNoneIsNamed) {
+  Start();
+  TClient C(Port);
+  EXPECT_EQ(C.Request("GET / HTTP/1.1\r\nHost: attacker.example\r\n\r\n").Status, 200);
+}
+
 TEST_F(ServerTest, SubmitRedirectsToThePage) {
   Start();
   TPage P = OpenPage();
@@ -900,7 +993,14 @@ TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
     TReply R = Client.Request(PostText(C.Path, C.Body + "&IW_Token=" + P.Token, P.Cookie));
     std::string Log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(R.Status, 500) << C.Body;
-    EXPECT_EQ(R.Body, "internal error");
+    if (C.Path == "/$/submit") {
+      // The browser shows a full submit's answer: a page that leads back.
+      EXPECT_EQ(R.Header("content-type"), "text/html; charset=utf-8");
+      EXPECT_NE(R.Body.find("<a href=\"/\">Back to the page</a>"), std::string::npos) << R.Body;
+      EXPECT_EQ(R.Body.find("on purpose"), std::string::npos) << R.Body;
+    } else {
+      EXPECT_EQ(R.Body, "internal error");
+    }
     EXPECT_EQ(std::count(Log.begin(), Log.end(), '\n'), 1) << Log;
     for (const std::string& Part : C.Logged) EXPECT_NE(Log.find(Part), std::string::npos) << Part << " in " << Log;
     EXPECT_EQ(Log.find("hunter2"), std::string::npos) << Log;
@@ -1410,6 +1510,16 @@ TEST_F(ServerTest, InternalFilesWithETag) {
   EXPECT_EQ(C.Request(GetText("/$/tapkit.js")).Status, 200);
 }
 
+// Browsers ask for it on their own: a real icon, not a 404.
+TEST_F(ServerTest, DefaultIcon) {
+  Start();
+  TReply R = Get("/favicon.ico");
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Header("content-type"), "image/x-icon");
+  ASSERT_GE(R.Body.size(), 22u);
+  EXPECT_EQ(R.Body.substr(0, 4), std::string("\0\0\1\0", 4));  // an ICO file's header
+}
+
 class StaticFolderTest : public ServerTest {
  protected:
   void SetUp() override {
@@ -1469,6 +1579,18 @@ TEST_F(StaticFolderTest, ServesFilesInsideTheFolderOnly) {
     EXPECT_EQ(R.Body, C.Body) << C.Path;
   }
   ExpectServing();
+}
+
+TEST_F(StaticFolderTest, TheSitesOwnIconReplacesTheDefault) {
+  Start();
+  const std::string Default = Get("/favicon.ico").Body;
+  ASSERT_EQ(Default.substr(0, 4), std::string("\0\0\1\0", 4));
+  std::ofstream(Base / "www" / "favicon.ico") << "own icon";
+  TReply R = Get("/favicon.ico");
+  EXPECT_EQ(R.Status, 200);
+  EXPECT_EQ(R.Body, "own icon");
+  fs::remove(Base / "www" / "favicon.ico");
+  EXPECT_EQ(Get("/favicon.ico").Body, Default);
 }
 
 TEST_F(StaticFolderTest, ETagFollowsTheFile) {
@@ -1666,7 +1788,8 @@ TEST_F(ServerTest, ThePageOfANewSessionSaysWhenItHasLoaded) {
   }
   TClient Client(Port);
   TReply Loaded = Client.Request(PostText("/$/loaded", "IW_Token=" + Told.Token, Told.Cookie));
-  EXPECT_EQ(Loaded.Status, 204);
+  EXPECT_EQ(Loaded.Status, 200);
+  EXPECT_EQ(Loaded.Body, "");
   EXPECT_EQ(Loaded.Header("cache-control"), "no-store");
   EXPECT_EQ(Get("/", Told.Cookie).Body.find("IW.loaded();"), std::string::npos);
 

@@ -130,6 +130,24 @@ TEST(CDATA, WrapsTextAndSplitsEveryEndMarker) {
   }
 }
 
+TEST(URLQueryEncode, KeepsAValueInsideItsQueryField) {
+  struct TCase {
+    std::string In, Out;
+  };
+  const TCase Cases[] = {
+      {"", ""},
+      {"AZaz09-._~!$'()*,;:@", "AZaz09-._~!$'()*,;:@"},
+      {"a b&c=d#e?f+g%h/i", "a%20b%26c%3Dd%23e%3Ff%2Bg%25h%2Fi"},
+      {"<\"\r\n>", "%3C%22%0D%0A%3E"},
+      {"\u00e9\u20ac", "%C3%A9%E2%82%AC"},
+      {std::string("\0\xff", 2), "%00%FF"},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(URLQueryEncode(C.In), C.Out) << C.In;
+  std::string Out = "q=";
+  AppendURLQueryEncode(Out, "x y");
+  EXPECT_EQ(Out, "q=x%20y");
+}
+
 TEST(JSStringEscape, EscapesWhatWouldEndOrBreakALiteral) {
   struct Case {
     std::string In, Out;

@@ -16,22 +16,23 @@ class TButtonsPage : public TShowcasePage {
       const char* Caption;
       TPEXButtonType Type;
     };
+    // Three to a row, so that every row fits the narrowest phone's 320 px
+    // with each caption whole.
     int Left = 10;
     for (const TShape& S : {TShape{"DefaultButton", "Default", btDefault}, TShape{"BackButton", "Back", btBack},
-                            TShape{"RoundButton", "Round", btRound}, TShape{"SquareButton", "Square", btSquare}}) {
-      TPEXIPhoneButton* B = Form.AddButton(S.Name, S.Caption, Page, Left + (S.Type == btBack ? 8 : 0), 44, 84);
+                            TShape{"RoundButton", "Round", btRound}}) {
+      TPEXIPhoneButton* B = Form.AddButton(S.Name, S.Caption, Page, Left + (S.Type == btBack ? 8 : 0), 44, 92);
       B->SetButtonType(S.Type);
-      Left += S.Type == btBack ? 100 : 92;
+      Left += S.Type == btBack ? 108 : 100;
     }
-
-    Form.AddButton("DisabledButton", "Disabled", Page, 10, 90, 100)->SetEnabled(false);
-
-    TPEXIPhoneButton* ImageLeft = Form.AddButton("ImageLeftButton", "Starred", Page, 120, 90, 120);
-    ImageLeft->SetImageURL("/star.svg");
-    ImageLeft->SetImagePosition(ipLeft);
-    TPEXIPhoneButton* ImageRight = Form.AddButton("ImageRightButton", "Next", Page, 250, 90, 100);
+    Form.AddButton("SquareButton", "Square", Page, 10, 90, 92)->SetButtonType(btSquare);
+    Form.AddButton("DisabledButton", "Disabled", Page, 110, 90, 100)->SetEnabled(false);
+    TPEXIPhoneButton* ImageRight = Form.AddButton("ImageRightButton", "Next", Page, 218, 90, 92);
     ImageRight->SetImageURL("/arrow.svg");
     ImageRight->SetImagePosition(ipRight);
+    TPEXIPhoneButton* ImageLeft = Form.AddButton("ImageLeftButton", "Starred", Page, 10, 182, 140);
+    ImageLeft->SetImageURL("/star.svg");
+    ImageLeft->SetImagePosition(ipLeft);
 
     // Answers in place: the caption changes without a page load; the
     // developer's own line runs in the page before the call goes out.
@@ -45,7 +46,7 @@ class TButtonsPage : public TShowcasePage {
     };
 
     // Submits the page; the server event runs before the page comes back.
-    TPEXIPhoneButton* Submit = Form.AddButton("SubmitButton", "Submit page", Page, 160, 136, 160);
+    TPEXIPhoneButton* Submit = Form.AddButton("SubmitButton", "Submit page", Page, 160, 136, 150);
     Submit->OnAsyncButtonClick = nullptr;
     Submit->OnButtonClick = [&Form](TObject*) { Form.Log("SubmitButton: page submitted"); };
   }

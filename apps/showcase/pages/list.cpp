@@ -106,7 +106,7 @@ const TShowcasePageRegistrar<TListPage> Registrar(300, "List", "Settings list");
 
 }  // namespace
 
-// The long list's page shares the log space.
+// The long list's and the scroll region's pages share the log space.
 void AddListLogSpace(TShowcaseForm& Form, TIWRegion* Page) { TListPage::AddLogSpace(Form, Page); }
 
 }  // namespace showcase

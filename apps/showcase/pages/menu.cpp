@@ -21,7 +21,7 @@ class TMenuPage : public TShowcasePage {
     Form.AddLabel("MenuTitle", "Tab-bar menu", Page, 10, 10, 300, 24, 18, fsBold);
     Form.AddLabel("MenuHelp", "Tap a tab: it is marked at once and the server reads its badge. "
                               "New mail raises the Mail badge from the server.",
-                  Page, 10, 40, 360, 40, 13, 0);
+                  Page, 10, 40, 300, 48, 13, 0);
 
     FMenu = new TPEXIPhoneMenu(&Form);
     FMenu->SetName("TabMenu");
@@ -54,7 +54,7 @@ class TMenuPage : public TShowcasePage {
       FForm->Log("NewMailButton: " + std::to_string(FMail) + " unread");
     };
 
-    FState = Form.AddLabel("MenuState", "", Page, 10, 136, 360, 24, 13, 0);
+    FState = Form.AddLabel("MenuState", "", Page, 10, 136, 300, 34, 13, 0);
     ShowState();
   }
 

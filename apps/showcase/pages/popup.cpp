@@ -46,7 +46,7 @@ class TPopupPage : public TShowcasePage {
       Form.Log(std::string("PopupSwitch: ") + (Switch->ButtonState() == bsOn ? "on" : "off"));
     };
 
-    TPEXIPhoneButton* Open = Form.AddButton("PopupOpenSettings", "Settings", Page, 190, 430, 120);
+    TPEXIPhoneButton* Open = Form.AddButton("PopupOpenSettings", "Settings", Page, 190, 270, 120);
     auto* Panel = new TPEXIPhonePopup(&Form);
     Panel->SetName("SettingsPopup");
     Panel->SetCaption("Settings");

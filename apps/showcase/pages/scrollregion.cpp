@@ -5,6 +5,9 @@
 #include "../Showcase.h"
 
 namespace showcase {
+
+void AddListLogSpace(TShowcaseForm& Form, TIWRegion* Page);
+
 namespace {
 
 class TScrollRegionPage : public TShowcasePage {
@@ -18,20 +21,21 @@ class TScrollRegionPage : public TShowcasePage {
     Title->SetHeight(40);
     Title->BorderOptions().SetNumericWidth(0);
     Title->SetParent(Page);
-    Form.AddLabel("ScrollTitle", "Scroll region: drag the form", Title, 10, 10, 360, 24, 18, fsBold);
+    Form.AddLabel("ScrollTitle", "Scroll region: drag the form", Title, 10, 10, 300, 24, 18, fsBold);
 
     FRegion = new TPEXIPhoneScrollRegion(&Form);
     FRegion->SetName("FormScroll");
-    FRegion->SetBounds(0, 40, 390, 400);
+    // The region sizes itself to the window; its fields fit 320 px.
+    FRegion->SetBounds(0, 40, 320, 400);
     FRegion->SetColor(0xF7F2EF);
     FRegion->SetParent(Page);
 
     int Top = 10;
     for (const char* Field : {"Name", "Email", "Phone", "Street", "Zip", "City", "Country", "Company", "Website", "Notes"}) {
-      Form.AddLabel(std::string("Scroll") + Field + "Label", Field, FRegion, 10, Top + 6, 90, 20, 15, fsBold);
+      Form.AddLabel(std::string("Scroll") + Field + "Label", Field, FRegion, 10, Top + 6, 86, 20, 15, fsBold);
       auto* Edit = new TIWCustomEdit(&Form);
       Edit->SetName(std::string("Scroll") + Field);
-      Edit->SetBounds(110, Top, 260, 32);
+      Edit->SetBounds(100, Top, 210, 32);
       Edit->Font().SetSize(16);
       Edit->SetParent(FRegion);
       FEdits.push_back(Edit);
@@ -41,7 +45,7 @@ class TScrollRegionPage : public TShowcasePage {
       Form.AddLabel(std::string("Scroll") + Option + "Label", Option, FRegion, 10, Top + 6, 180, 20, 15, fsBold);
       auto* S = new TPEXIPhoneOnOffButton(&Form);
       S->SetName(std::string("Scroll") + Option);
-      S->SetBounds(270, Top, 94, 30);
+      S->SetBounds(216, Top, 94, 30);
       S->SetParent(FRegion);
       FSwitches.push_back(S);
       Top += 48;
@@ -58,9 +62,8 @@ class TScrollRegionPage : public TShowcasePage {
       FForm->Log(Line);
       FRegion->ScrollToTop();
     };
-    // Room below the last button, so that it clears the event log, which
-    // covers the bottom of the page.
-    Form.AddLabel("ScrollEnd", "", FRegion, 0, Top + 50, 10, 110, 13, 0);
+    // The region ends where the event log begins.
+    AddListLogSpace(Form, Page);
   }
 
  private:

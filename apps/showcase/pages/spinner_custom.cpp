@@ -35,7 +35,7 @@ class TCustomSpinnerPage : public TShowcasePage {
       ShowState();
     };
 
-    FState = Form.AddLabel("WheelsState", "", Page, 10, 258, 360, 30, 13, 0);
+    FState = Form.AddLabel("WheelsState", "", Page, 10, 258, 300, 30, 13, 0);
     FState->SetRawText(true);
     ShowState();
   }

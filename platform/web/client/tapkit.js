@@ -11,6 +11,17 @@
   var pending = 0;              // requests queued or in flight
   var submitting = false;
 
+  // Posts of the page carry its id and a number each: the server answers
+  // one that comes again (the first answer lost on the way) as it did the
+  // first time, without running it twice.
+  var pageId = randomId();
+  var lastSeq = 0;
+  // The values of posts that failed, [name, pairs] in the order posted:
+  // they go with the next post until an answer says the server has them.
+  var unsent = [];
+  var RETRY_MS = 500;
+  var NOTICE_ID = "IW_Notice";
+
   window.ChangedControls = "";
 
   function isField(el) {
@@ -59,6 +70,14 @@
         out.push([name, el.value]);
       }
     }
+  }
+
+  function randomId() {
+    var bytes = new Uint8Array(8), id = "";
+    if (window.crypto && window.crypto.getRandomValues) window.crypto.getRandomValues(bytes);
+    else for (var i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
+    for (var k = 0; k < bytes.length; k++) id += (bytes[k] < 16 ? "0" : "") + bytes[k].toString(16);
+    return id;
   }
 
   function encode(pairs) {
@@ -119,7 +138,77 @@
     }
   }
 
-  function send(body, callbackName) {
+  // The names of failed posts that a post listing names does not list
+  // itself, and their pairs (its own values are newer).
+  function unsentBesides(names) {
+    var carried = { names: [], pairs: [] };
+    unsent.forEach(function (u) {
+      if (names.indexOf(u[0]) >= 0) return;
+      carried.names.push(u[0]);
+      u[1].forEach(function (p) { carried.pairs.push(p); });
+    });
+    return carried;
+  }
+
+  // What a failed post listed, kept for the next one; a name posted again
+  // keeps only its newest values.
+  function keepUnsent(entries) {
+    entries.forEach(function (e) {
+      unsent = unsent.filter(function (u) { return u[0] !== e[0]; });
+      unsent.push(e);
+    });
+  }
+
+  // The notice lies over the top of the page, where the header's buttons
+  // are: taps go through it to them, and the next one puts it away.
+  function putAway() { notice(false); }
+
+  function notice(show) {
+    var el = document.getElementById(NOTICE_ID);
+    if (!show) {
+      document.removeEventListener("click", putAway, true);
+      if (el) el.parentNode.removeChild(el);
+      return;
+    }
+    if (el || !document.body) return;
+    el = document.createElement("div");
+    el.id = NOTICE_ID;
+    el.setAttribute("role", "alert");
+    el.style.cssText = "position:fixed;left:8px;right:8px;top:8px;z-index:2147483647;padding:10px 12px;" +
+      "border-radius:8px;background:rgba(28,28,30,0.92);color:#fff;text-align:center;" +
+      "font:15px/1.35 -apple-system,Helvetica,Arial,sans-serif;pointer-events:none;";
+    el.textContent = "The server cannot be reached. Your last change will be sent again with your next action.";
+    document.addEventListener("click", putAway, true);
+    document.body.appendChild(el);
+  }
+
+  // Tells the page; the plain notice shows unless a handler prevents it.
+  function announce(type, detail) {
+    var ev;
+    try {
+      ev = new CustomEvent(type, { cancelable: true, detail: detail });
+    } catch (e) {
+      ev = document.createEvent("CustomEvent");
+      ev.initCustomEvent(type, false, true, detail);
+    }
+    return window.dispatchEvent(ev);
+  }
+
+  var unreachable = false;
+
+  // The server took the post: whatever it carried has arrived.
+  function reached() {
+    unsent = [];
+    if (!unreachable) return;
+    unreachable = false;
+    notice(false);
+    announce("tapkit:reachable", {});
+  }
+
+  // "ok", "refused" (the server answered and will not take it), or
+  // "failed" (no answer, or the server or a proxy before it failed).
+  function attempt(body) {
+    var lost = function (e) { return { outcome: "failed", status: 0, error: String(e && e.message || e) }; };
     return fetch(IW.callbackURL, {
       method: "POST",
       credentials: "same-origin",
@@ -129,11 +218,53 @@
       return res.text().then(function (text) {
         // The session ended on the server: a fresh page starts a new one.
         if (res.status === 409) location.reload();
-        if (!res.ok) throw new Error(res.status + " " + text);
-        applyResponse(text, callbackName);
-      });
-    }).catch(function (e) {
-      console.error("tapkit: callback " + callbackName + " failed: " + (e && e.message || e));
+        if (res.ok) return { outcome: "ok", text: text };
+        return { outcome: res.status >= 500 ? "failed" : "refused", status: res.status, text: text,
+          error: res.status + " " + text };
+      }, lost);
+    }, lost);
+  }
+
+  function delay(ms) {
+    return new Promise(function (done) { setTimeout(done, ms); });
+  }
+
+  // One post of the queue, with the values of posts that failed before it;
+  // on a failure it goes once more, alike, after a short wait.
+  function post(req) {
+    var carried = unsentBesides(req.names);
+    var changed = carried.names.map(function (n) { return n + ","; }).join("") + req.changed;
+    var pairs = req.head.concat([["IW_Changed", changed], ["IW_Page", pageId], ["IW_Seq", String(++lastSeq)]],
+      carried.pairs, req.pairs);
+    var body = encode(pairs);
+    var name = req.callbackName;
+    return attempt(body).then(function (r) {
+      return r.outcome === "failed" ? delay(RETRY_MS).then(function () { return attempt(body); }) : r;
+    }).then(function (r) {
+      if (r.outcome === "ok") {
+        reached();
+        applyResponse(r.text, name);
+        return;
+      }
+      console.error("tapkit: callback " + name + " failed: " + r.error);
+      if (IW.dev && r.text) showFailure(r.text);
+      if (r.outcome === "refused") {
+        unsent = [];
+        return;
+      }
+      var entries = carried.names.map(function (n) {
+        return [n, carried.pairs.filter(function (p) { return p[0] === n; })];
+      }).concat(req.names.map(function (n) {
+        return [n, req.pairs.filter(function (p) { return p[0] === n; })];
+      }));
+      keepUnsent(entries);
+      // A gateway's 502, 503 or 504 or no answer at all: the server is out of
+      // reach. Its own 500 is a handler's failure, already in the log.
+      if (r.status === 0 || r.status === 502 || r.status === 503 || r.status === 504) {
+        unreachable = true;
+        if (announce("tapkit:unreachable", { callback: name, status: r.status, controls: unsent.map(function (u) { return u[0]; }) }))
+          notice(true);
+      }
     });
   }
 
@@ -143,14 +274,27 @@
     var token = form && form.elements.IW_Token ? form.elements.IW_Token.value : "";
     var names = changedNames();
     if (sender && names.indexOf(sender) < 0) names.push(sender);
-    var pairs = [
-      ["IW_Token", token], ["IW_CallBack", callbackName], ["IW_Event", eventName],
-      ["IW_Sender", sender], ["IW_Changed", window.ChangedControls || ""]
-    ];
-    names.forEach(function (n) { fieldPairs(n, pairs); });
+    var req = {
+      callbackName: callbackName,
+      names: names,
+      changed: window.ChangedControls || "",
+      head: [["IW_Token", token], ["IW_CallBack", callbackName], ["IW_Event", eventName], ["IW_Sender", sender]],
+      pairs: []
+    };
+    names.forEach(function (n) { fieldPairs(n, req.pairs); });
     window.ChangedControls = "";
-    var body = encode(pairs);
-    enqueue(function () { return send(body, callbackName); });
+    enqueue(function () { return post(req); });
+  }
+
+  // A field of the form, made when the page has none of that name.
+  function formField(form, name) {
+    if (!form.elements[name]) {
+      var input = document.createElement("input");
+      input.type = "hidden";
+      input.name = name;
+      form.appendChild(input);
+    }
+    return form.elements[name];
   }
 
   function SubmitClick(name, value, validate, extra) {
@@ -159,9 +303,14 @@
     if (!form) return false;
     submitting = true;
     var go = function () {
+      // The fields hold the newest values of what failed to go before.
+      var carried = unsentBesides(changedNames());
       setField(form, "IW_Action", name);
       setField(form, "IW_ActionParam", value == null ? "" : String(value));
-      setField(form, "IW_Changed", window.ChangedControls || "");
+      setField(form, "IW_Changed", carried.names.map(function (n) { return n + ","; }).join("") +
+        (window.ChangedControls || ""));
+      formField(form, "IW_Page").value = pageId;
+      formField(form, "IW_Seq").value = String(++lastSeq);
       form.submit();
     };
     // Leaving the page before queued callbacks went out would lose them.
@@ -243,6 +392,23 @@
     });
   }, { passive: false });
 
+  // Development mode (IW.dev): a failed callback's answer (a handler's
+  // exception, a refused value) shows in a panel at the top of the page,
+  // as text; a tap on the panel closes it.
+  function showFailure(text) {
+    var panel = document.getElementById("IW_DevFailure");
+    if (!panel) {
+      panel = document.createElement("pre");
+      panel.id = "IW_DevFailure";
+      panel.style.cssText = "position:fixed;left:0;right:0;top:0;z-index:2147483647;margin:0;padding:10px 12px;" +
+        "background:#B00020;color:#fff;font:13px/1.4 monospace;white-space:pre-wrap;word-break:break-word;" +
+        "max-height:50%;overflow:auto;";
+      panel.setAttribute("onclick", "this.parentNode.removeChild(this)");
+      document.body.appendChild(panel);
+    }
+    panel.textContent = text + "\n(development mode; tap to close)";
+  }
+
   window.addEventListener("pageshow", function (e) {
     if (e.persisted) submitting = false;
   });
@@ -264,7 +430,9 @@
         headers: { "Content-Type": "application/x-www-form-urlencoded" },
         body: encode([["IW_Token", token]]),
         keepalive: true
-      }).catch(function () {});
+        // The answer's (empty) body is read: left unread, Chromium cancels
+        // it and reports the request as failed.
+      }).then(function (r) { return r.text(); }).catch(function () {});
     };
     var later = function () { setTimeout(tell, 0); };
     if (document.readyState === "complete") later();

@@ -55,6 +55,10 @@ int Listen(const std::string& Host, unsigned short Port) {
   auto Fail = [&](const char* What, int Fd) {
     int Err = errno;
     if (Fd >= 0) ::close(Fd);
+    if (Err == EADDRINUSE)
+      throw EAddressInUse("port " + std::to_string(Port) + " on " + Host +
+                          " is in use by another program: stop that one, or choose another port with --port N"
+                          " (--port 0 picks a free one)");
     throw Exception("cannot listen on " + Host + ":" + std::to_string(Port) + ": " + What + ": " + std::strerror(Err));
   };
   int Fd = ::socket(Found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

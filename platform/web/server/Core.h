@@ -445,12 +445,15 @@ class TConnection {
   bool WorthItsBody();
   bool IsFormContent();
   void OnReadError(unsigned Status, std::string_view Text);
+  // With allowed hosts: 421 for a request to another host, 403 for a post
+  // from another origin, 0 for one to take.
+  unsigned RefusedOrigin();
 
   // Routes
   void Handle();
   void HandlePage();
   void SetPage(TIWApplication& App);
-  std::shared_ptr<TSession> AcceptPost();
+  std::shared_ptr<TSession> AcceptPost(bool FullSubmit);
   void HandlePost(bool CallBack);
   void HandleLoaded();
   void HandleInternal(const TIWServerInternalFiles::TFile& File);

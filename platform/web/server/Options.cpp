@@ -46,6 +46,10 @@ void TIWServer::ReadOptions(int argc, char** argv) {
     };
     if (Name == "--help" || Name == "-h") {
       FHelp = true;
+    } else if (Name == "--version" && !Inline) {
+      FVersion = true;
+    } else if (Name == "--dev" && !Inline) {
+      FSettings.DevMode = true;
     } else if (Name == "--host") {
       std::string_view Host = Next();
       if (Host.empty()) throw Exception("--host: empty host");
@@ -70,6 +74,11 @@ void TIWServer::ReadOptions(int argc, char** argv) {
       if (!IsInstanceName(Instance))
         throw Exception("--instance: expected up to 32 letters, digits, '-' or '_', got \"" + std::string(Instance) + "\"");
       FSettings.Instance = Instance;
+    } else if (Name == "--allowed-host") {
+      std::string_view Host = Next();
+      if (Host.empty() || Host.find_first_of(" /@") != std::string_view::npos)
+        throw Exception("--allowed-host: expected a host name, got \"" + std::string(Host) + "\"");
+      FSettings.AllowedHosts.emplace_back(Host);
     } else if (Name == "--secure-cookie" && !Inline) {
       FSettings.SecureCookie = true;
     } else if (Name == "--trust-forwarded-proto" && !Inline) {
@@ -106,8 +115,13 @@ std::string TIWServer::Usage(std::string_view Program) {
          ")\n"
          "  --instance NAME        prefix this process's session cookies with NAME.\n"
          "                         (for a proxy that keeps sessions on their process)\n"
+         "  --allowed-host NAME    answer only requests for this host name (repeat for\n"
+         "                         more) and refuse posts from pages of other origins\n"
          "  --secure-cookie        send the session cookie over TLS only\n"
          "  --trust-forwarded-proto  take X-Forwarded-Proto from the proxy in front\n"
+         "  --dev                  development mode: log each request and event, show a\n"
+         "                         handler's exception in the page (never in production)\n"
+         "  --version              show the program's and the library's version\n"
          "  --help                 show this text\n";
 }
 

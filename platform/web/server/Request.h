@@ -41,6 +41,9 @@ inline constexpr TKeptField KeptFields[] = {
     {"If-None-Match", bhttp::field::if_none_match},
     {"Accept-Encoding", bhttp::field::accept_encoding},
     {"X-Forwarded-Proto", bhttp::field::unknown},
+    // Where a request comes from, read to check the allowed hosts.
+    {"Origin", bhttp::field::origin},
+    {"Sec-Fetch-Site", bhttp::field::unknown},
 };
 
 class TRequest {

@@ -86,6 +86,10 @@ void TConnection::Handle() {
   if (Target.empty() || Target.front() != '/') return SendError(400, "bad request target");
   std::string_view Path = Target.substr(0, Target.find('?'));
   auto Method = Req.method();
+  if (!FServer.Settings.AllowedHosts.empty()) {
+    if (const unsigned Refused = RefusedOrigin())
+      return SendText(Refused, Refused == 421 ? "unknown host" : "cross-origin request");
+  }
 
   if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL || Path == TIWApplication::LoadedURL) {
     if (Method != bhttp::verb::post) {
@@ -104,16 +108,48 @@ void TConnection::Handle() {
   // The page's scripts and images come back with its cookie, which shows
   // that a browser holds the page.
   FServer.FindSession(CookieKeys(), true);
-  if (const auto* File = TIWServerInternalFiles::Find(Path)) return HandleInternal(*File);
+  if (const auto* File = TIWServerInternalFiles::Find(Path)) {
+    // The site's own icon, in its static folder, goes before the default one.
+    fs::path Own;
+    if (Path != TIWApplication::IconURL || FServer.StaticRoot.empty() ||
+        httputil::ResolveStaticPath(FServer.StaticRoot, Path, Own) != httputil::TStaticLookup::Found)
+      return HandleInternal(*File);
+  }
   if (!FServer.StaticRoot.empty()) return HandleStatic(Path);
   SendText(404, "not found");
 }
+
+unsigned TConnection::RefusedOrigin() {
+  const TRequest& Req = Request();
+  const std::string_view Host = Req[bhttp::field::host];
+  if (!httputil::HostAllowed(Host, FServer.Settings.AllowedHosts)) return 421;
+  if (Req.method() == bhttp::verb::post &&
+      httputil::FromAnotherOrigin(Req[bhttp::field::origin], Req["Sec-Fetch-Site"], Host))
+    return 403;
+  return 0;
+}
+
+namespace {
+
+// Development mode's line for a request that the application answered:
+// method, path (without its query) and status, never what was posted.
+void LogDevRequest(const TRequest& Req, unsigned Status, TClock::time_point Start) {
+  char Ms[32];
+  std::snprintf(Ms, sizeof Ms, "%.2f ms", std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+  std::string_view Path = Req.target().substr(0, Req.target().find('?'));
+  std::cerr << "tapkit: " + std::string(Req.method_string()) + " " + std::string(Path) + " " + std::to_string(Status) +
+                   ", " + Ms + "\n"
+            << std::flush;
+}
+
+}  // namespace
 
 void TConnection::PrepareApplication(TIWApplication& App) {
   std::string_view Agent = Request()[bhttp::field::user_agent];
   // A session's browser sends the same text with every request.
   if (App.Browser().UserAgent() != Agent) App.Browser().SetUserAgent(Agent);
   App.SetSecure(FSecure);
+  App.SetDevMode(FServer.Settings.DevMode);
 }
 
 void TConnection::RunInSession(std::shared_ptr<TSession> Session, std::function<void()> Work) {
@@ -143,6 +179,7 @@ void TConnection::RunWork() {
   // The connection stays untouched by its loop until the work hands it
   // back, so the work may use its request and fill its answer.
   const int64_t Began = FLoop->BeginWork();
+  const auto Start = TClock::now();
   try {
     if (FSession && !FSession->App) {
       ResetResponse();
@@ -160,6 +197,7 @@ void TConnection::RunWork() {
     SetText(500, "internal error");
   }
   FWork = nullptr;
+  if (FServer.Settings.DevMode && FSession) LogDevRequest(Request(), FAnswer.Status(), Start);
   if (FSession) {
     FServer.Release(*FSession);
     std::shared_ptr<TSession> Session = std::move(FSession);
@@ -229,8 +267,9 @@ void TConnection::SetPage(TIWApplication& App) {
 }
 
 // A post's form data, its session and its token: the session, held, or
-// null when the post has been answered already.
-std::shared_ptr<TSession> TConnection::AcceptPost() {
+// null when the post has been answered already (a full submit's with a
+// page, as the browser shows it).
+std::shared_ptr<TSession> TConnection::AcceptPost(bool FullSubmit) {
   if (!IsFormContent()) {
     SendText(415, "expected application/x-www-form-urlencoded");
     return nullptr;
@@ -242,7 +281,23 @@ std::shared_ptr<TSession> TConnection::AcceptPost() {
   bool Created = false;
   auto Session = FServer.AcquireSession(CookieKeys(), false, Created, false);
   if (!Session) {
-    SendText(409, SessionExpired);
+    if (!FullSubmit) {
+      SendText(409, SessionExpired);
+      return nullptr;
+    }
+    // A full submit is the browser's own navigation, which shows the
+    // answer: it loads the page again, as the page's script does on a
+    // callback's 409, and so starts a new session.
+    TRequestResult Ended;
+    Ended.Status = 409;
+    Ended.ContentType = "text/html; charset=utf-8";
+    Ended.Body =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<meta http-equiv=\"refresh\" content=\"0; url=/\"><title>Session ended</title></head>\n"
+        "<body><p>The session has ended. <a href=\"/\">Load the page again</a></p></body></html>\n";
+    SetResult(Ended, false);
+    Write();
     return nullptr;
   }
   const std::string* Token = nullptr;
@@ -263,7 +318,7 @@ std::shared_ptr<TSession> TConnection::AcceptPost() {
 
 // A session's post: the session's request cycle.
 void TConnection::HandlePost(bool CallBack) {
-  auto Session = AcceptPost();
+  auto Session = AcceptPost(!CallBack);
   if (!Session) return;
   RunInSession(std::move(Session), [this, CallBack] {
     TIWApplication& App = *FSession->App;
@@ -277,10 +332,12 @@ void TConnection::HandlePost(bool CallBack) {
 // that establishes a new session (see TIWServerSettings::ProvisionalTimeout)
 // and runs nothing.
 void TConnection::HandleLoaded() {
-  auto Session = AcceptPost();
+  auto Session = AcceptPost(false);
   if (!Session) return;
   FServer.Release(*Session);
-  FAnswer.SetStatus(bhttp::status::no_content);
+  // An empty 200, not a 204, which Chromium's DevTools protocol may report
+  // as a failed fetch to a test watching the page's requests.
+  FAnswer.SetStatus(bhttp::status::ok);
   FAnswer.Set(bhttp::field::cache_control, "no-store");
   FinishBody();
   Write();
@@ -291,7 +348,15 @@ void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
     std::cerr << "tapkit: request failed: status " << Result.Status << std::endl;
     return SetText(500, "internal error");
   }
-  if (Result.Status != 200) {
+  if (Result.Status != 200 && !Result.Body.empty()) {
+    // An answer written whole (a failed full submit's page, development
+    // mode's account of a failed handler).
+    FText = std::move(Result.Body);
+    FAnswer.SetStatus(static_cast<unsigned>(Result.Status));
+    FAnswer.Set(bhttp::field::content_type, Result.ContentType.empty() ? TextPlain : std::string_view(Result.ContentType));
+    FAnswer.SetBody(FText);
+    FinishBody();
+  } else if (Result.Status != 200) {
     // A message may echo what was posted (an unknown callback's name): a
     // line of it tells enough.
     constexpr size_t MostShown = 200;

@@ -29,14 +29,14 @@ class TLabelsForm : public TIWAppForm {
     auto* Mail = Place(new TPEXIPhoneEmailLabel(this), "Mail", 90);
     Mail->SetEmailAddress("team@example.com");
     Mail->SetCCAddress("boss@example.com");
-    Mail->SetSubject("Q&A");
+    Mail->SetSubject("Q&A: #1?");
     Mail->Body().Add("Hello,");
     Mail->Body().Add("see you");
     Mail->SetBGColor(0xE0F0FF);
 
     auto* Where = Place(new TPEXIPhoneLocationLabel(this), "Where", 130);
     Where->SetCaption("Route");
-    Where->SetLocation("Berlin");
+    Where->SetLocation("Caf\u00e9 & Bar #2, Berlin");
     Where->SetDestination("Potsdam");
 
     auto* Change = new TPEXIPhoneButton(this);

@@ -10,6 +10,9 @@
 //   "listlayout": the list inside a client region under a 40 px toolbar
 //   region (a sibling, so it counts), between a header and a footer.
 //   "listlong": 1,000 rows, for the time of a touch move.
+//   "listchange": two sections of rows; the header's left button removes
+//   row 2 and adds a new item, the right one clears the list and adds two
+//   rows; a row tap logs the index and caption the server sees.
 #include <string>
 
 #include "TestForms.h"
@@ -155,9 +158,40 @@ class TListLongForm : public TListFormBase {
   }
 };
 
+class TListChangeForm : public TListFormBase {
+ public:
+  explicit TListChangeForm(TComponent* AOwner) : TListFormBase(AOwner) {
+    Header->LeftButton().SetCaption("Swap");
+    Header->RightButton().SetCaption("Clear");
+    auto* List = NewList(this);
+    for (const char* Caption : {"Section A", "Row 1", "Row 2", "Row 3", "Section B", "Row 5", "Row 6"}) {
+      TIPhoneListItem* Item = List->Items().Add();
+      Item->SetCaption(Caption);
+      Item->SetSection(Caption[0] == 'S');
+    }
+    List->OnAsyncItemClick = [this, List](TObject*, TStringList&, int Index) {
+      Log("item " + std::to_string(Index) + " " + List->Items().Items(Index)->Caption());
+    };
+    Header->OnAsyncLeftButtonClick = [this, List](TObject*, TStringList&) {
+      List->AsyncItemRemove(2);
+      List->Items().Add()->SetCaption("New " + std::to_string(List->Items().Count() - 1));
+      List->AsyncItemAdd();
+      Log("swapped");
+    };
+    Header->OnAsyncRightButtonClick = [this, List](TObject*, TStringList&) {
+      List->AsyncClear();
+      List->Items().Add()->SetCaption("After 0");
+      List->Items().Add()->SetCaption("After 1");
+      List->AsyncItemsAdd();
+      Log("refilled");
+    };
+  }
+};
+
 const testforms::TTestForm ListForm = testforms::Register<TListForm>("list");
 const testforms::TTestForm ListPartsForm = testforms::Register<TListPartsForm>("listparts");
 const testforms::TTestForm ListLayoutForm = testforms::Register<TListLayoutForm>("listlayout");
 const testforms::TTestForm ListLongForm = testforms::Register<TListLongForm>("listlong");
+const testforms::TTestForm ListChangeForm = testforms::Register<TListChangeForm>("listchange");
 
 }  // namespace

@@ -71,6 +71,18 @@ class TMenuForm : public TIWAppForm {
     AddItem(FSubmit, "Two", Icon("grey"), "", "new", true);
     FSubmit->OnItemClick = [this](TComponent*, int Index) { Log("submit " + std::to_string(Index)); };
 
+    // Selects the async menu's second tab from the server.
+    auto* Pick = new TPEXIPhoneButton(this);
+    Pick->SetName("PickSent");
+    Pick->SetCaption("Sent");
+    Pick->SetBounds(250, 400, 120, 30);
+    Pick->SetParent(this);
+    Pick->OnAsyncButtonClick = [this](TObject*, TStringList&) {
+      FAsync->SetSelectedIndex(1);
+      FAsync->Invalidate();
+      Log("picked");
+    };
+
     FLog = testforms::TLog(testforms::AddLogLabel(this, 80, 300));
   }
 

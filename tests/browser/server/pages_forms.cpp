@@ -33,7 +33,8 @@ TPEXIPhoneButton* AddButton(TIWAppForm* Form, TIWContainer* Parent, const std::s
 
 // One page flip of each animation, each in its own strip of the page. The
 // front's button turns to the back by the developer's own client script;
-// the slide's buttons ask the server, which queues the switch.
+// the slide's buttons ask the server, which queues the switch. HideAll
+// hides the strips.
 class TPageFlipForm : public TIWAppForm {
  public:
   explicit TPageFlipForm(TComponent* AOwner) : TIWAppForm(AOwner) {
@@ -42,6 +43,7 @@ class TPageFlipForm : public TIWAppForm {
     const std::vector<std::pair<std::string, TPEXAnimationType>> Types{
         {"Slide", atSlide}, {"Drop", atDrop}, {"Flip", atFlip}, {"Swing", atSwing}, {"Turn", atTurn}};
     int Top = 0;
+    std::vector<TIWRegion*> Holders;
     for (const auto& [Kind, Type] : Types) {
       auto* Holder = new TIWRegion(this);
       Holder->SetName("Holder" + Kind);
@@ -69,14 +71,25 @@ class TPageFlipForm : public TIWAppForm {
         ToBack->ScriptEvents().Click().Add(Flip->HTMLName() + "back();");
         ToFront->ScriptEvents().Click().Add(Flip->HTMLName() + "front();");
       }
+      Holders.push_back(Holder);
     }
+    // Hides every strip through the server, as a turn of the page would.
+    auto* Hide = new TPEXIPhoneButton(this);
+    Hide->SetName("HideAll");
+    Hide->SetCaption("Hide");
+    Hide->SetBounds(10, Top, 120, 30);
+    Hide->SetParent(this);
+    Hide->OnAsyncButtonClick = [Holders](TObject*, TStringList&) {
+      for (TIWRegion* H : Holders) H->SetVisible(false);
+    };
   }
 };
 
-// Three pages stepped by the header's buttons through the server.
+// Three pages stepped by the header's buttons through the server, the page
+// Active shown first.
 class TTransitionForm : public TIWAppForm {
  public:
-  TTransitionForm(TComponent* AOwner, TPEXTransitionType Type) : TIWAppForm(AOwner) {
+  TTransitionForm(TComponent* AOwner, TPEXTransitionType Type, int Active) : TIWAppForm(AOwner) {
     SetTitle("page transition");
     ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
     auto* Header = new TPEXIPhoneHeader(this);
@@ -97,19 +110,84 @@ class TTransitionForm : public TIWAppForm {
       TPEXIPhoneRegion* R = AddRegion(this, this, "Page" + std::to_string(i++), Color);
       Transition->Regions().Add()->SetIPhoneRegion(R);
     }
+    Transition->SetActiveRegion(Active);
     Header->OnAsyncLeftButtonClick = [Transition](TObject*, TStringList&) { Transition->TransitionToPrevious(); };
     Header->OnAsyncRightButtonClick = [Transition](TObject*, TStringList&) { Transition->TransitionToNext(); };
   }
 };
 
-template <TPEXTransitionType Type>
+template <TPEXTransitionType Type, int Active = 0>
 class TTransitionFormOf : public TTransitionForm {
  public:
-  explicit TTransitionFormOf(TComponent* AOwner) : TTransitionForm(AOwner, Type) {}
+  explicit TTransitionFormOf(TComponent* AOwner) : TTransitionForm(AOwner, Type, Active) {}
+};
+
+// A page flip or a page transition of a turning kind between a header and
+// a footer, as an application lays out its screens: the front (first page)
+// is red, the back (second page) blue, holding a scroll region with a green
+// block on its left. A header button turns to the back and back again.
+class TBarsForm : public TIWAppForm {
+ public:
+  TBarsForm(TComponent* AOwner, bool Transition) : TIWAppForm(AOwner) {
+    SetTitle("pages between bars");
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    auto* Header = new TPEXIPhoneHeader(this);
+    Header->SetName("Header");
+    Header->LeftButton().SetButtonType(btDefault);
+    Header->LeftButton().SetCaption("Front");
+    Header->RightButton().SetCaption("Back");
+    Header->SetParent(this);
+    auto* Footer = new TPEXIPhoneFooter(this);
+    Footer->SetName("Footer");
+    Footer->SetParent(this);
+
+    TPEXIPhoneRegion* Front = AddRegion(this, this, "FrontFace", Red);
+    TPEXIPhoneRegion* Back = AddRegion(this, this, "BackFace", Blue);
+    auto* Scroll = new TPEXIPhoneScrollRegion(this);
+    Scroll->SetName("BackScroll");
+    Scroll->SetParent(Back);
+    auto* Block = new TIWLabel(this);
+    Block->SetName("Block");
+    Block->SetBGColor(Green);
+    Block->SetBounds(10, 10, 150, 100);
+    Block->SetParent(Scroll);
+
+    if (Transition) {
+      auto* T = new TPEXIPhonePageTransition(this);
+      T->SetName("Pages");
+      T->SetTransitionType(ttFlip);
+      T->SetTransitionSpeed(300);
+      T->SetParent(this);
+      T->Regions().Add()->SetIPhoneRegion(Front);
+      T->Regions().Add()->SetIPhoneRegion(Back);
+      Header->OnAsyncLeftButtonClick = [T](TObject*, TStringList&) { T->TransitionToPrevious(); };
+      Header->OnAsyncRightButtonClick = [T](TObject*, TStringList&) { T->TransitionToNext(); };
+    } else {
+      auto* F = new TPEXIPhonePageFlip(this);
+      F->SetName("Faces");
+      F->SetAnimationType(atFlip);
+      F->SetAnimationSpeed(300);
+      F->SetParent(this);
+      F->SetFrontRegion(Front);
+      F->SetBackRegion(Back);
+      Header->OnAsyncLeftButtonClick = [F](TObject*, TStringList&) { F->SlideToFront(); };
+      Header->OnAsyncRightButtonClick = [F](TObject*, TStringList&) { F->SlideToBack(); };
+    }
+  }
+};
+
+template <bool Transition>
+class TBarsFormOf : public TBarsForm {
+ public:
+  explicit TBarsFormOf(TComponent* AOwner) : TBarsForm(AOwner, Transition) {}
 };
 
 const testforms::TTestForm FlipForm = testforms::Register<TPageFlipForm>("pageflip");
 const testforms::TTestForm SlideForm = testforms::Register<TTransitionFormOf<ttSlide>>("transition");
 const testforms::TTestForm DropForm = testforms::Register<TTransitionFormOf<ttDrop>>("transition-drop");
+const testforms::TTestForm LateSlideForm = testforms::Register<TTransitionFormOf<ttSlide, 2>>("transition-late");
+const testforms::TTestForm LateDropForm = testforms::Register<TTransitionFormOf<ttDrop, 2>>("transition-drop-late");
+const testforms::TTestForm FlipBarsForm = testforms::Register<TBarsFormOf<false>>("pageflip-bars");
+const testforms::TTestForm TransitionBarsForm = testforms::Register<TBarsFormOf<true>>("transition-bars");
 
 }  // namespace

@@ -54,9 +54,15 @@ class TScrollRegionForm : public TIWAppForm {
     FSwitch->SetName("Switch");
     FSwitch->SetBounds(250, 60, 94, 30);
     FSwitch->SetParent(FRegion);
+    // The pack's edit queues its text when it is left, not as it is typed in.
+    FNote = new TPEXIPhoneEdit(this);
+    FNote->SetName("Note");
+    FNote->SetBounds(150, 110, 220, 32);
+    FNote->SetParent(FRegion);
     auto* Send = AddButton("Send", 10, 110);
     Send->OnAsyncButtonClick = [this](TObject*, TStringList&) {
-      Log("send: FIELD=" + FField->Text() + " SWITCH=" + (FSwitch->ButtonState() == bsOn ? "on" : "off"));
+      Log("send: FIELD=" + FField->Text() + " SWITCH=" + (FSwitch->ButtonState() == bsOn ? "on" : "off") +
+          (FNote->Text().empty() ? "" : " NOTE=" + FNote->Text()));
     };
     for (int I = 0; I < Rows; ++I)
       AddLabel("Row" + std::to_string(I), "Row " + std::to_string(I), 10, RowsTop + I * RowHeight,
@@ -102,6 +108,7 @@ class TScrollRegionForm : public TIWAppForm {
   TPEXIPhoneScrollRegion* FRegion;
   testforms::TLog FLog;
   TIWCustomEdit* FField;
+  TPEXIPhoneEdit* FNote;
   TPEXIPhoneOnOffButton* FSwitch;
 };
 

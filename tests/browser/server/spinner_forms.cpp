@@ -106,6 +106,32 @@ class TSpinnerForm : public TIWAppForm {
   testforms::TLog FLog;
 };
 
+// A time picker on a page with the page style, whose viewport scale puts
+// the touches between pixels, as on a phone: the minute wheel starts far
+// down its items, on 48.
+class TStyledSpinnerForm : public TIWAppForm {
+ public:
+  explicit TStyledSpinnerForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    auto* Style = new TPEXIPhoneStyle(this);
+    Style->SetName("Style");
+    Style->SetParent(this);
+    auto* Time = new TPEXIPhoneSpinner(this);
+    Time->SetName("StyledTime");
+    Time->SetBounds(20, 60, 300, 214);
+    Time->SetMode(smTimeHM);
+    Time->SetTime(EncodeTime(13, 48, 0, 0));
+    Time->SetParent(this);
+    FLog = testforms::TLog(testforms::AddLogLabel(this, 300, 100));
+    Time->OnAsyncScrolled = [this, Time](TObject*, TStringList&, int Slot, int) {
+      FLog.Add("time " + TimeText(Time->Time()) + " slot " + std::to_string(Slot));
+    };
+  }
+
+ private:
+  testforms::TLog FLog;
+};
+
 const testforms::TTestForm SpinnerForm = testforms::Register<TSpinnerForm>("spinner");
+const testforms::TTestForm StyledSpinnerForm = testforms::Register<TStyledSpinnerForm>("spinner-styled");
 
 }  // namespace

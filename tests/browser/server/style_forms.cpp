@@ -8,6 +8,20 @@ using namespace tapkit;
 
 namespace {
 
+// The icon both forms name, served as a site's own file would be, so that
+// the browser finds it when it takes the page's icon for its tab.
+[[maybe_unused]] const bool IconServed = [] {
+  static constexpr char Png[] =
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+      "\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53"
+      "\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x30\x4e\x9b\x09"
+      "\x00\x02\x02\x01\x33\x56\x87\xe2\x54\x00\x00\x00\x00\x49\x45\x4e"
+      "\x44\xae\x42\x60\x82";
+  RegisterResource("TEST_STYLE_ICON", std::string_view(Png, sizeof Png - 1), "image/png");
+  TIWServerInternalFiles::Add("TEST_STYLE_ICON", "/icon.png");
+  return true;
+}();
+
 class TStyleForm : public TIWAppForm {
  public:
   explicit TStyleForm(TComponent* AOwner) : TIWAppForm(AOwner) {

@@ -104,6 +104,35 @@ class TTrackbarForm : public TIWAppForm {
   testforms::TLog FLog;
 };
 
+// A trackbar in a scroll region whose content is taller than its frame.
+class TScrolledTrackbarForm : public TIWAppForm {
+ public:
+  explicit TScrolledTrackbarForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    ExtraHeader().Add("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\"/>");
+    auto* Region = new TPEXIPhoneScrollRegion(this);
+    Region->SetName("Scroll");
+    Region->SetBounds(0, 0, 390, 600);
+    Region->SetParent(this);
+    auto* T = new TPEXIPhoneTrackbar(this);
+    T->SetName("ScrolledTrack");
+    T->SetBounds(40, 100, 300, 22);
+    T->SetParent(Region);
+    TIWLabel* Log = testforms::AddLogLabel(this, 200, 40);
+    Log->SetParent(Region);
+    FLog = testforms::TLog(Log);
+    T->OnAsyncEndDrag = [this, T](TObject*, TStringList&) { FLog.Add("end " + IntToStr(T->ThumbPosition())); };
+    auto* Tail = new TIWLabel(this);
+    Tail->SetName("TAIL");
+    Tail->SetCaption("end of content");
+    Tail->SetBounds(10, 1500, 370, 20);
+    Tail->SetParent(Region);
+  }
+
+ private:
+  testforms::TLog FLog;
+};
+
 const testforms::TTestForm TrackbarForm = testforms::Register<TTrackbarForm>("trackbar");
+const testforms::TTestForm ScrolledTrackbarForm = testforms::Register<TScrolledTrackbarForm>("trackbar-scroll");
 
 }  // namespace
