@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "Core.h"
 #include "FuzzForm.h"
 
@@ -32,36 +34,48 @@ TServerCore& Core() {
   return *Server;
 }
 
-// Sends Bytes on a new connection and closes the client's side, then reads
-// the answers until the server closes; they go to Answer when given.
+// Sends Bytes on a new connection and ends the client's sending, then reads
+// the answers until the server closes; they go to Answer when given. The
+// server's loop runs on this thread, a step at a time.
 void Exchange(std::string_view Bytes, std::string* Answer) {
   TServerCore& Server = Core();
+  TLoop& Loop = *Server.Loops[0];
   int Pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Pair) != 0) return;
-  boost::system::error_code Ec;
-  TSocket Socket(asio::make_strand(Server.Io));
-  Socket.assign(tcp::v4(), Pair[0], Ec);
-  tcp::socket Client(Server.Io);
-  Client.assign(tcp::v4(), Pair[1], Ec);
-  if (Ec) return;
-
-  auto Connection = std::make_shared<TConnection>(Server, std::move(Socket));
-  Server.Register(Connection);
-  asio::dispatch(Connection->Executor(), [Connection] { Connection->Begin(); });
-  Connection.reset();
-
-  asio::async_write(Client, asio::buffer(Bytes.data(), Bytes.size()), [&Client](boost::system::error_code E, size_t) {
-    if (!E) Client.shutdown(tcp::socket::shutdown_send, E);
-  });
-  std::array<char, 16384> Buffer;
-  std::function<void(boost::system::error_code, size_t)> Read = [&](boost::system::error_code E, size_t N) {
-    if (Answer) Answer->append(Buffer.data(), N);
-    if (!E) Client.async_read_some(asio::buffer(Buffer), Read);
-  };
-  Client.async_read_some(asio::buffer(Buffer), Read);
-  Server.Io.run();
-  Server.Io.restart();
-  Client.close(Ec);
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, Pair) != 0) return;
+  Loop.Post({TTask::TKind::Adopt, Pair[0], nullptr, nullptr});
+  size_t Sent = 0;
+  bool Ended = false;
+  char Buffer[16384];
+  for (int Round = 0; Round < 100000; ++Round) {
+    while (Sent < Bytes.size()) {
+      ssize_t N = ::send(Pair[1], Bytes.data() + Sent, Bytes.size() - Sent, MSG_NOSIGNAL);
+      if (N <= 0) {
+        if (N < 0 && errno != EAGAIN) Sent = Bytes.size();
+        break;
+      }
+      Sent += static_cast<size_t>(N);
+    }
+    if (Sent == Bytes.size() && !Ended) {
+      ::shutdown(Pair[1], SHUT_WR);
+      Ended = true;
+    }
+    Loop.Step(Ended ? 10 : 0);
+    for (;;) {
+      ssize_t N = ::recv(Pair[1], Buffer, sizeof Buffer, 0);
+      if (N > 0) {
+        if (Answer) Answer->append(Buffer, static_cast<size_t>(N));
+        continue;
+      }
+      if (N == 0 || errno != EAGAIN) {
+        ::close(Pair[1]);
+        // The server's side sees the end and goes.
+        Loop.Step(0);
+        return;
+      }
+      break;
+    }
+  }
+  ::close(Pair[1]);
 }
 
 std::string_view Between(std::string_view Text, std::string_view Before, std::string_view After) {

@@ -2,7 +2,7 @@
 # Installs what tapkit needs on Debian 12, by set:
 #   showcase  building the library, the showcase and the design tools: the
 #             C++ toolchain and the libraries (Boost, Cairo and its font,
-#             nlohmann-json)
+#             nlohmann-json, zlib and brotli for compressed answers)
 #   test      (the default) all of that, and what building and running the
 #             tests and benchmarks adds: GoogleTest, Google Benchmark,
 #             the three engines of the browser tests (Chromium; WebKitGTK's
@@ -19,7 +19,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 packages=(
   build-essential cmake pkg-config
-  libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev
+  libboost-dev libcairo2-dev fonts-dejavu-core nlohmann-json3-dev zlib1g-dev libbrotli-dev
 )
 case "$set_name" in
   showcase) ;;

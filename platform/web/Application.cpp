@@ -234,7 +234,7 @@ bool NamesViewportMeta(std::string_view Line) {
 
 void AppendScriptTag(std::string& Out, std::string_view URL) {
   Out += "<script type=\"text/javascript\" src=\"";
-  AppendHTMLAttribute(Out, URL);
+  AppendHTMLAttribute(Out, TIWServerInternalFiles::VersionedURL(URL));
   Out += "\"></script>\n";
 }
 
@@ -543,6 +543,7 @@ void TIWApplication::RenderPage(std::string& Head, std::string& Body) {
     Body += "\");\n";
   }
   for (const std::string& Code : Page.InitProcs()) AppendGuarded(Body, Code);
+  if (FNewSession) Body += "IW.loaded();\n";
   Body += "</script>\n</body>\n</html>\n";
 }
 
@@ -949,6 +950,13 @@ void TIWServerInternalFiles::Add(const std::string& ResourceName, const std::str
     }
   F.Files.push_back(TFile{ResourceName, URL, {}, {}, {}});
   Resolve(F.Files.back());
+}
+
+std::string TIWServerInternalFiles::VersionedURL(std::string_view URL) {
+  const TFile* File = Find(URL);
+  std::string Out(URL);
+  if (File && !File->ETag.empty()) Out.append("?v=").append(File->ETag);
+  return Out;
 }
 
 const TIWServerInternalFiles::TFile* TIWServerInternalFiles::Find(std::string_view URL) {

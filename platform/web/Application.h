@@ -152,6 +152,10 @@ class TIWApplication : public TComponent {
 
   bool GetSessionFlag(int Flag) const;
   void SetSecure(bool Value) { FSecure = Value; }
+  // Set by the server for the page of a session its request made: the page
+  // then tells the server once it has loaded (at LoadedURL), which keeps
+  // the new session past its provisional time.
+  void SetNewSession(bool Value) { FNewSession = Value; }
 
   // Development mode (the server's --dev): the request cycle logs each
   // request and each event it runs on stderr, with the time taken and never
@@ -216,6 +220,7 @@ class TIWApplication : public TComponent {
   // Where the page posts full submits and callbacks.
   static constexpr std::string_view SubmitURL = "/$/submit";
   static constexpr std::string_view CallBackURL = "/$/callback";
+  static constexpr std::string_view LoadedURL = "/$/loaded";
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -254,6 +259,7 @@ class TIWApplication : public TComponent {
   std::unordered_multimap<size_t, TCallBackEntry> FControlCallBacks;
   TOnDemand<std::unordered_map<std::string, TCallBackEntry>> FCallBacks;
   bool FSecure = false;
+  bool FNewSession = false;
   bool FDevMode = false;
   TBrowser FBrowser;
   TIWCallBackResponse FCallBackResponse;
@@ -290,6 +296,9 @@ class TIWServerInternalFiles {
   // Registers URL for the named resource; adding the same pair again is harmless.
   static void Add(const std::string& ResourceName, const std::string& URL);
   static const TFile* Find(std::string_view URL);
+  // The URL that names the file's present text ("?v=" and its hash), which
+  // the server lets browsers keep for good; other URLs as they are.
+  static std::string VersionedURL(std::string_view URL);
 };
 
 // Compiled-in resources by name (data lives for the whole process).

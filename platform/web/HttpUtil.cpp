@@ -104,11 +104,51 @@ bool DecodeInto(std::string_view In, std::string& Out) {
 
 }  // namespace
 
+int HexDigit(char C) { return HexValue(C); }
+
 bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace) {
   return PlusAsSpace ? DecodeInto<true>(In, Out) : DecodeInto<false>(In, Out);
 }
 
+namespace {
+
+// Whether Text has no '%', no '+' and no byte past ASCII, so that decoding
+// it would change nothing; eight bytes at a time.
+bool Plain(std::string_view Text) {
+  const char* P = Text.data();
+  const char* End = P + Text.size();
+  constexpr uint64_t Tops = 0x8080808080808080ULL;
+  for (; End - P >= 8; P += 8) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    if ((W & Tops) | Matches(W, '%') | Matches(W, '+')) return false;
+  }
+  for (; P != End; ++P)
+    if (*P == '%' || *P == '+' || static_cast<unsigned char>(*P) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 bool DecodeForm(std::string_view Body, TFormFields& Fields) {
+  // What pages post is mostly plain: its fields are taken as they are.
+  if (Plain(Body)) {
+    size_t Count = 0;
+    while (!Body.empty()) {
+      size_t Amp = Body.find('&');
+      std::string_view Pair = Body.substr(0, Amp);
+      Body = Amp == std::string_view::npos ? std::string_view() : Body.substr(Amp + 1);
+      if (Pair.empty()) continue;
+      size_t Eq = Pair.find('=');
+      if (Count == Fields.size()) Fields.emplace_back();
+      auto& Field = Fields[Count++];
+      Field.first.assign(Pair.substr(0, Eq));
+      if (Eq == std::string_view::npos) Field.second.clear();
+      else Field.second.assign(Pair.substr(Eq + 1));
+    }
+    Fields.resize(Count);
+    return true;
+  }
   size_t Count = 0;
   bool Ok = true;
   while (Ok && !Body.empty()) {
@@ -229,17 +269,43 @@ TSessionKey TSessionKey::Random() {
   return {Words[0], Words[1]};
 }
 
+namespace {
+
+// Eight hex digits (either case) at once: their value, or false when one
+// of them is none.
+bool HexWord(const char* P, uint32_t& Value) {
+  uint64_t W;
+  std::memcpy(&W, P, 8);
+  if constexpr (std::endian::native != std::endian::little) W = __builtin_bswap64(W);
+  constexpr uint64_t Ones = 0x0101010101010101ULL, Tops = 0x8080808080808080ULL;
+  // Digits are 0x30-0x39, letters 0x41-0x46 and 0x61-0x66; with 0x20 set
+  // the letters are 0x61-0x66 and nothing else lands in either range.
+  if (W & Tops) return false;
+  uint64_t L = W | (Ones * 0x20);
+  // The top bit of each byte of X that is at least N (X's bytes below
+  // 0x80: with their top bits set, no borrow crosses a byte).
+  auto AtLeast = [](uint64_t X, unsigned char N) { return ((X | Tops) - Ones * N) & Tops; };
+  uint64_t Digit = AtLeast(W, 0x30) & ~AtLeast(W, 0x3A) & Tops;
+  uint64_t Letter = AtLeast(L, 0x61) & ~AtLeast(L, 0x67) & Tops;
+  if ((Digit | Letter) != Tops) return false;
+  // A digit's value is its low nibble, a letter's its low nibble plus 9.
+  uint64_t Nibbles = (W & (Ones * 0x0F)) + (Letter >> 7) * 9;
+  // The first digit is the most significant: pairs of nibbles into bytes,
+  // pairs of bytes into halves, the halves into the word.
+  uint64_t Bytes = ((Nibbles & 0x000F000F000F000FULL) << 4) | ((Nibbles >> 8) & 0x000F000F000F000FULL);
+  uint64_t Halves = ((Bytes & 0x000000FF000000FFULL) << 8) | ((Bytes >> 16) & 0x000000FF000000FFULL);
+  Value = static_cast<uint32_t>(((Halves & 0xFFFF) << 16) | ((Halves >> 32) & 0xFFFF));
+  return true;
+}
+
+}  // namespace
+
 bool TSessionKey::Parse(std::string_view Text, TSessionKey& Key) {
   if (Text.size() != 32) return false;
-  uint64_t Parts[2] = {0, 0};
-  int Bad = 0;
-  for (size_t I = 0; I < 32; ++I) {
-    int V = HexValue(Text[I]);
-    Bad |= V;
-    Parts[I / 16] = (Parts[I / 16] << 4) | static_cast<uint64_t>(V & 15);
-  }
-  if (Bad < 0) return false;
-  Key = {Parts[0], Parts[1]};
+  uint32_t Parts[4];
+  for (int I = 0; I < 4; ++I)
+    if (!HexWord(Text.data() + 8 * I, Parts[I])) return false;
+  Key = {(uint64_t(Parts[0]) << 32) | Parts[1], (uint64_t(Parts[2]) << 32) | Parts[3]};
   return true;
 }
 
@@ -255,17 +321,50 @@ std::string TSessionKey::ToString() const {
 
 void ForEachCookieValue(std::string_view Header, std::string_view Name,
                         const std::function<bool(std::string_view Value)>& Found) {
-  while (!Header.empty()) {
-    size_t Semi = Header.find(';');
-    std::string_view Pair = Trim(Header.substr(0, Semi));
-    Header = Semi == std::string_view::npos ? std::string_view() : Header.substr(Semi + 1);
-    size_t Eq = Pair.find('=');
-    if (Eq == std::string_view::npos || Trim(Pair.substr(0, Eq)) != Name) continue;
-    std::string_view Value = Trim(Pair.substr(Eq + 1));
-    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
-      Value = Value.substr(1, Value.size() - 2);
-    if (!Found(Value)) return;
+  ForEachCookie(Header, Name, Found);
+}
+
+int CodingWeight(std::string_view AcceptEncoding, std::string_view Coding) {
+  auto Same = [](std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+      if ((A[I] | 0x20) != (B[I] | 0x20)) return false;
+    return true;
+  };
+  int Own = -1, Any = -1;
+  while (!AcceptEncoding.empty()) {
+    size_t Comma = AcceptEncoding.find(',');
+    std::string_view Entry = AcceptEncoding.substr(0, Comma);
+    AcceptEncoding = Comma == std::string_view::npos ? std::string_view() : AcceptEncoding.substr(Comma + 1);
+    size_t Semi = Entry.find(';');
+    std::string_view Name = Trim(Entry.substr(0, Semi));
+    if (Name.empty()) continue;
+    // q=1 unless a parameter says otherwise; a weight that is no number
+    // takes the coding out rather than guess at it.
+    int Weight = 1000;
+    for (std::string_view Params = Semi == std::string_view::npos ? std::string_view() : Entry.substr(Semi + 1);
+         !Params.empty();) {
+      size_t Next = Params.find(';');
+      std::string_view Param = Trim(Params.substr(0, Next));
+      Params = Next == std::string_view::npos ? std::string_view() : Params.substr(Next + 1);
+      if (Param.size() < 2 || (Param[0] | 0x20) != 'q' || Param[1] != '=') continue;
+      std::string_view Q = Trim(Param.substr(2));
+      Weight = 0;
+      if (Q.empty() || (Q[0] != '0' && Q[0] != '1') || Q.size() > 5 || (Q.size() > 1 && Q[1] != '.')) break;
+      int Value = (Q[0] - '0') * 1000;
+      for (size_t I = 2, Scale = 100; I < Q.size(); ++I, Scale /= 10) {
+        if (Q[I] < '0' || Q[I] > '9') {
+          Value = 0;
+          break;
+        }
+        Value += (Q[I] - '0') * static_cast<int>(Scale);
+      }
+      Weight = std::min(Value, 1000);
+    }
+    if (Same(Name, Coding) || (Same(Coding, "gzip") && Same(Name, "x-gzip"))) Own = std::max(Own, Weight);
+    else if (Name == "*") Any = Weight;
   }
+  return Own >= 0 ? Own : std::max(Any, 0);
 }
 
 std::string_view CookieValue(std::string_view Header, std::string_view Name) {

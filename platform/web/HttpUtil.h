@@ -13,6 +13,9 @@
 
 namespace tapkit::httputil {
 
+// The value of a hex digit (either case), or -1.
+int HexDigit(char C);
+
 // Percent-decodes In into Out (replacing it); with PlusAsSpace a '+' becomes
 // a blank, as in form data. False when a '%' is not followed by two hex digits.
 bool PercentDecode(std::string_view In, std::string& Out, bool PlusAsSpace);
@@ -56,6 +59,13 @@ std::string_view CookieValue(std::string_view Header, std::string_view Name);
 // in order, until it returns false.
 void ForEachCookieValue(std::string_view Header, std::string_view Name,
                         const std::function<bool(std::string_view Value)>& Found);
+template <class F>
+void ForEachCookie(std::string_view Header, std::string_view Name, F&& Found);
+
+// The weight (0 to 1000) that an Accept-Encoding field gives Coding (a
+// name such as "gzip", compared without case): its own entry's q, else
+// that of "*", else 0. "x-gzip" counts as "gzip".
+int CodingWeight(std::string_view AcceptEncoding, std::string_view Coding);
 
 // True when an If-None-Match header names ETag (weakly compared) or is "*".
 bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag);
@@ -84,5 +94,24 @@ enum class TStaticLookup { Found, NotFound, BadRequest };
 // past a file's name with a slash, is NotFound.
 TStaticLookup ResolveStaticPath(const std::filesystem::path& Root, std::string_view UrlPath,
                                 std::filesystem::path& File);
+
+template <class F>
+void ForEachCookie(std::string_view Header, std::string_view Name, F&& Found) {
+  auto Trim = [](std::string_view S) {
+    while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+    while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
+    return S;
+  };
+  while (!Header.empty()) {
+    size_t Semi = Header.find(';');
+    std::string_view Pair = Trim(Header.substr(0, Semi));
+    Header = Semi == std::string_view::npos ? std::string_view() : Header.substr(Semi + 1);
+    size_t Eq = Pair.find('=');
+    if (Eq == std::string_view::npos || Trim(Pair.substr(0, Eq)) != Name) continue;
+    std::string_view Value = Trim(Pair.substr(Eq + 1));
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+    if (!Found(Value)) return;
+  }
+}
 
 }  // namespace tapkit::httputil

@@ -2,7 +2,6 @@
 #include "Server.h"
 
 #include <iostream>
-#include <thread>
 
 #include "rtl/Version.h"
 #include "server/Core.h"
@@ -61,14 +60,13 @@ int TIWServer::Run() {
     return 1;
   }
   FImpl->RunMode = true;
-  FImpl->Begin(true);
+  // This thread serves the first loop.
+  FImpl->Begin(true, 1);
   if (!FSettings.Quiet)
     std::cout << "listening on http://" << HostForURL(FSettings.Host) << ":" << FImpl->BoundPort << "\n"
               << std::flush;
-  for (int I = 1; I < FSettings.Threads; ++I) FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->RunThread(); });
-  FImpl->RunThread();
-  for (auto& T : FImpl->Threads) T.join();
-  FImpl->Threads.clear();
+  FImpl->Serve(FImpl->Loops[0].get());
+  FImpl->Join();
   FImpl->EndSessions();
   return 0;
 }
@@ -79,24 +77,18 @@ unsigned short TIWServer::Start() {
   Stop();
   FImpl.reset();
   FImpl = std::make_unique<TImpl>(FSettings, FFactory);
-  FImpl->Begin(false);
+  FImpl->Begin(false, 0);
   if (!FSettings.Quiet)
     std::cout << "listening on http://" << HostForURL(FSettings.Host) << ":" << FImpl->BoundPort << "\n"
               << std::flush;
-  for (int I = 0; I < std::max(1, FSettings.Threads); ++I)
-    FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->RunThread(); });
   return FImpl->BoundPort;
 }
 
 void TIWServer::Stop() {
   if (!FImpl) return;
   FImpl->RequestStop();
-  if (FImpl->RunMode) return;
-  for (auto& T : FImpl->Threads)
-    if (T.get_id() == std::this_thread::get_id()) return;
-  for (auto& T : FImpl->Threads)
-    if (T.joinable()) T.join();
-  FImpl->Threads.clear();
+  if (FImpl->RunMode || FImpl->OwnThread()) return;
+  FImpl->Join();
   FImpl->EndSessions();
 }
 

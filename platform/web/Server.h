@@ -23,12 +23,15 @@ class EAddressInUse : public Exception {
 struct TIWServerSettings {
   std::string Host = "127.0.0.1";
   unsigned short Port = 8080;            // 0 picks any free port
+  // Threads that read, parse and answer requests, each with connections of
+  // its own; a handler that takes long hands its thread's connections to
+  // another thread, so that it holds up only its own session.
   int Threads = 1;
   std::chrono::milliseconds SessionTimeout{std::chrono::seconds(600)};  // idle time before a session ends
   // A new session is provisional until its page comes back with a second
-  // request (a post, or a script or page load with its cookie); until then
-  // it ends after this time, and the oldest one gives way to a new visitor
-  // when the table is full.
+  // request (its word that it has loaded, a post, or a file or page load
+  // with its cookie); until then it ends after this time, and the oldest
+  // one gives way to a new visitor when the table is full.
   std::chrono::milliseconds ProvisionalTimeout{std::chrono::seconds(30)};
   size_t MaxSessions = 10000;
   size_t MaxHeaderBytes = 8 * 1024;      // request line and headers
@@ -42,6 +45,9 @@ struct TIWServerSettings {
   bool TrustForwardedProto = false;          // take X-Forwarded-Proto for the secure flag
   bool SecureCookie = false;                 // the session cookie only over TLS (a site behind it)
   bool Quiet = false;                        // no start-up line
+  // Pages, scripts and callback answers go gzip- or brotli-coded to a
+  // browser that takes it, when they are big enough for it to pay.
+  bool Compress = true;
   // Development mode: a line on stderr for each request and each event
   // (control, event, time taken; never a posted value), and a handler's
   // exception shown in the page with its type and message.
@@ -60,8 +66,9 @@ struct TIWServerSettings {
 };
 
 // Routes: GET / (the page; creates the session, HEAD does not), POST
-// /$/submit and POST /$/callback (form data carrying the session's token),
-// GET of an internal file's URL, then GET of a file in the static folder.
+// /$/submit, POST /$/callback and POST /$/loaded (form data carrying the
+// session's token), GET of an internal file's URL, then GET of a file in
+// the static folder.
 //
 // Sessions live in the cookie "tapkit_session" (prefixed "NAME." with an
 // Instance, whose cookies without that prefix are not this process's). A post whose session is

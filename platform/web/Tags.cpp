@@ -41,9 +41,10 @@ void TIWNameValueList::SetValue(std::string_view Name, std::string Value) {
       Item.second = std::move(Value);
       return;
     }
-  // A tag has a handful of parameters: room for them at once spares the
-  // vector's growing steps, each of which moves every pair.
-  if (FItems.capacity() == 0) FItems.reserve(8);
+  // A tag has a handful of parameters (an update tag ten: its id, its type
+  // and the common properties): room for them at once spares the vector's
+  // growing steps, each of which moves every pair.
+  if (FItems.capacity() == 0) FItems.reserve(12);
   FItems.emplace_back(std::string(Name), std::move(Value));
 }
 

@@ -11,6 +11,7 @@
 // leaves what it rendered beside the build (TAPKIT_GOLDEN_OUT) to diff.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,11 +65,25 @@ void ExpectGolden(const std::string& File, const std::string& Actual) {
                 << Expected.substr(From, 160) << "\nrendered: ..." << Actual.substr(From, 160);
 }
 
+// The library's scripts are named by their content's hash ("?v=" and 16
+// hex digits), which moves with every change to a script: kept as "?v=HASH".
+std::string MaskScriptVersions(std::string Text) {
+  static constexpr std::string_view Mark = "?v=";
+  static constexpr size_t Digits = 16;
+  for (size_t At = Text.find(Mark); At != std::string::npos; At = Text.find(Mark, At + Mark.size())) {
+    const size_t From = At + Mark.size();
+    size_t End = From;
+    while (End < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[End]))) ++End;
+    if (End - From == Digits) Text.replace(From, Digits, "HASH");
+  }
+  return Text;
+}
+
 std::string Page(TIWApplication& App, const char* UserAgent) {
   App.Browser().SetUserAgent(UserAgent);
   std::string Head, Body;
   App.RenderPage(Head, Body);
-  return Head + Body;
+  return MaskScriptVersions(Head + Body);
 }
 
 // Every control's asynchronous update: its tag, then the scripts it queued.

@@ -75,8 +75,12 @@ class ApplicationTest : public ::testing::Test {
 TEST_F(ApplicationTest, PageListsScriptFilesOnceInOrderAndIWCLObjects) {
   std::string Head, Body;
   App.RenderPage(Head, Body);
-  const size_t Runtime = Head.find("src=\"/$/tapkit.js\""), B = Head.find("src=\"/js/b.js\""),
+  // The runtime under its content-hashed URL; files that are no internal
+  // file's as they were asked for.
+  const size_t Runtime = Head.find("src=\"" + TIWServerInternalFiles::VersionedURL("/$/tapkit.js") + "\""),
+               B = Head.find("src=\"/js/b.js\""),
                A = Head.find("src=\"/js/a.js\"");
+  EXPECT_EQ(TIWServerInternalFiles::VersionedURL("/$/tapkit.js").find("/$/tapkit.js?v="), 0u);
   ASSERT_NE(Runtime, std::string::npos);
   ASSERT_NE(B, std::string::npos);
   ASSERT_NE(A, std::string::npos);

@@ -24,6 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+#ifdef TAPKIT_HAVE_BROTLI
+#include <brotli/decode.h>
+#endif
+
 #include "web/HttpUtil.h"
 #include "rtl/Version.h"
 #include "web/Server.h"
@@ -119,6 +124,19 @@ class TServerTestForm : public TIWAppForm {
       ++Seen().Inside;
       Seen().Changed.notify_all();
       Seen().Changed.wait_for(G, 10s, [] { return Seen().Released; });
+    });
+    // Notes the thread it runs on.
+    App.RegisterCallBack("Test.Thread", [](TStringList&) {
+      std::ostringstream Id;
+      Id << std::this_thread::get_id();
+      std::lock_guard G(Seen().Lock);
+      Seen().Params.push_back(Id.str());
+    });
+    // An answer long enough to be worth compressing.
+    App.RegisterCallBack("Test.Big", [&App](TStringList&) {
+      std::string Script;
+      for (int I = 0; I < 200; ++I) Script += "document.title = \"line " + std::to_string(I) + "\";\r";
+      App.CallBackResponse().AddJavaScriptToExecute(Script);
     });
     // Waits (a while at most) for a second request to arrive at the same point.
     App.RegisterCallBack("Test.Meet", [](TStringList&) {
@@ -328,6 +346,7 @@ TEST(HttpUtil, DecodesFormData) {
     TFormFields Fields;
   } Cases[] = {
       {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+      {"a=1&&flag&=v&b=", {{"a", "1"}, {"flag", ""}, {"", "v"}, {"b", ""}}},
       {"a+b=c%20d+e", {{"a b", "c d e"}}},
       {"x=%41%4a%4A&&flag&=v", {{"x", "AJJ"}, {"flag", ""}, {"", "v"}}},
       {"k=a%3Db%26c", {{"k", "a=b&c"}}},
@@ -429,6 +448,19 @@ TEST(HttpUtil, CookiesTagsAndKeys) {
   EXPECT_EQ(A.ToString().size(), 32u);
   EXPECT_FALSE(httputil::TSessionKey::Parse(A.ToString().substr(1), Back));
   EXPECT_FALSE(httputil::TSessionKey::Parse(std::string(31, 'a') + "g", Back));
+  std::string Upper = A.ToString();
+  for (char& C : Upper) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  ASSERT_TRUE(httputil::TSessionKey::Parse(Upper, Back));
+  EXPECT_EQ(Back, A);
+  // The neighbours of the digits and letters, anywhere in the key.
+  for (char Bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xB0'})
+    for (size_t At : {size_t(0), size_t(7), size_t(8), size_t(19), size_t(31)}) {
+      std::string Key = A.ToString();
+      Key[At] = Bad;
+      EXPECT_FALSE(httputil::TSessionKey::Parse(Key, Back)) << int(Bad) << " at " << At;
+    }
+  ASSERT_TRUE(httputil::TSessionKey::Parse("0123456789abcdefABCDEF0123456789", Back));
+  EXPECT_EQ(Back, (httputil::TSessionKey{0x0123456789abcdefULL, 0xabcdef0123456789ULL}));
 
   EXPECT_TRUE(httputil::ConstantTimeEquals("secret", "secret"));
   EXPECT_FALSE(httputil::ConstantTimeEquals("secret", "secreT"));
@@ -979,25 +1011,81 @@ TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
 }
 
 // While one session's handler takes its time, another session's requests
-// are answered on the other thread.
+// are answered, also on the thread the handler holds (one thread): its
+// connections go to another.
 TEST_F(ServerTest, ASlowHandlerDoesNotStallOtherSessions) {
-  Server.Settings().Threads = 2;
+  for (int Threads : {1, 2}) {
+    Server.Stop();
+    Seen().Reset();
+    Server.Settings().Threads = Threads;
+    Start();
+    TPage Slow = OpenPage(), Quick = OpenPage();
+    // Kept alive from before the slow request, so that it shares a thread with it.
+    TClient Kept(Port);
+    EXPECT_EQ(Kept.Request(GetText("/", Quick.Cookie)).Status, 200);
+    auto Held =
+        std::async(std::launch::async, [&] { return CallBack(Slow, "IW_CallBack=Test.Hold&IW_Token=" + Slow.Token); });
+    {
+      std::unique_lock G(Seen().Lock);
+      ASSERT_TRUE(Seen().Changed.wait_for(G, 10s, [] { return Seen().Inside == 1; }));
+    }
+    EXPECT_EQ(CallBack(Quick, "IW_CallBack=Test.Echo&IW_Token=" + Quick.Token).Status, 200) << Threads;
+    EXPECT_EQ(Get("/", Quick.Cookie).Status, 200) << Threads;
+    EXPECT_EQ(Kept.Request(PostText("/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + Quick.Token, Quick.Cookie))
+                  .Status,
+              200)
+        << Threads;
+    {
+      std::lock_guard G(Seen().Lock);
+      EXPECT_FALSE(Seen().Released) << "the other session waited for the slow one, threads: " << Threads;
+      Seen().Released = true;
+    }
+    Seen().Changed.notify_all();
+    EXPECT_EQ(Held.get().Status, 200);
+  }
+}
+
+// The session's own next request waits for its slow one, on whichever
+// thread the loop has gone to meanwhile, and runs once that has ended.
+TEST_F(ServerTest, ASessionsNextRequestWaitsForItsSlowOne) {
   Start();
-  TPage Slow = OpenPage(), Quick = OpenPage();
-  auto Held = std::async(std::launch::async, [&] { return CallBack(Slow, "IW_CallBack=Test.Hold&IW_Token=" + Slow.Token); });
+  TPage P = OpenPage();
+  auto Held = std::async(std::launch::async, [&] { return CallBack(P, "IW_CallBack=Test.Hold&IW_Token=" + P.Token); });
   {
     std::unique_lock G(Seen().Lock);
     ASSERT_TRUE(Seen().Changed.wait_for(G, 10s, [] { return Seen().Inside == 1; }));
   }
-  EXPECT_EQ(CallBack(Quick, "IW_CallBack=Test.Echo&IW_Token=" + Quick.Token).Status, 200);
-  EXPECT_EQ(Get("/", Quick.Cookie).Status, 200);
+  auto Next = std::async(std::launch::async, [&] { return CallBack(P, "IW_CallBack=Test.Echo&IW_Token=" + P.Token); });
+  // Another session goes on meanwhile, on the one thread the server has.
+  TPage Other = OpenPage();
+  EXPECT_EQ(CallBack(Other, "IW_CallBack=Test.Seq&N=7&IW_Token=" + Other.Token).Status, 200);
+  EXPECT_EQ(Next.wait_for(100ms), std::future_status::timeout) << "ran beside the slow request";
   {
     std::lock_guard G(Seen().Lock);
-    EXPECT_FALSE(Seen().Released) << "the other session waited for the slow one";
     Seen().Released = true;
   }
   Seen().Changed.notify_all();
   EXPECT_EQ(Held.get().Status, 200);
+  EXPECT_EQ(Next.get().Status, 200);
+  std::lock_guard G(Seen().Lock);
+  EXPECT_NE(std::find(Seen().Params.begin(), Seen().Params.end(), "IW_CallBack=Test.Echo"), Seen().Params.end());
+}
+
+// A session's requests run on its home loop's thread, whichever loop
+// their connections came in on, so that what they touch stays at hand.
+TEST_F(ServerTest, ASessionsRequestsRunOnOneThread) {
+  Server.Settings().Threads = 4;
+  Start();
+  TPage P = OpenPage();
+  std::vector<std::unique_ptr<TClient>> Clients;
+  for (int I = 0; I < 8; ++I) Clients.push_back(std::make_unique<TClient>(Port));
+  for (int Round = 0; Round < 3; ++Round)
+    for (auto& C : Clients)
+      EXPECT_EQ(C->Request(PostText("/$/callback", "IW_CallBack=Test.Thread&IW_Token=" + P.Token, P.Cookie)).Status,
+                200);
+  std::lock_guard G(Seen().Lock);
+  ASSERT_EQ(Seen().Params.size(), 24u);
+  EXPECT_EQ(std::count(Seen().Params.begin(), Seen().Params.end(), Seen().Params.front()), 24);
 }
 
 // Posts of one session sent at once, pipelined on several connections:
@@ -1079,7 +1167,8 @@ TEST_F(ServerTest, AnswerHeadsAreExact) {
   const std::string Cookie = "Set-Cookie: tapkit_session=KEY; Path=/; HttpOnly; SameSite=Lax\r\n";
   const std::string Page =
       "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
-      "Content-Security-Policy: frame-ancestors 'self'\r\nX-Frame-Options: SAMEORIGIN\r\nContent-Length: N\r\n";
+      "Content-Security-Policy: frame-ancestors 'self'\r\nX-Frame-Options: SAMEORIGIN\r\nVary: Accept-Encoding\r\n"
+      "Content-Length: N\r\n";
   const std::string Text = "Content-Type: text/plain; charset=utf-8\r\nContent-Length: ";
   struct TCase {
     std::string Request;
@@ -1165,6 +1254,18 @@ TEST_F(ServerTest, BadRequestsAreAnsweredAndClosed) {
        "POST /$/callback HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + GetText("/"), 400},
       {"no host", "GET / HTTP/1.1\r\n\r\n", 400},
       {"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
+      // Whatever a proxy could read otherwise is refused rather than guessed at.
+      {"folded line", "GET / HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n 2\r\n\r\n", 400},
+      {"line ends without CR", "GET / HTTP/1.1\nHost: x\n\n", 400},
+      {"blank before the colon", "GET / HTTP/1.1\r\nHost : x\r\n\r\n", 400},
+      {"control character in a value", GetText("/", "X-A: a\x01b\r\n"), 400},
+      {"carriage return in a value", GetText("/", "X-A: a\rb\r\n"), 400},
+      {"two lengths", Smuggling("Content-Length: 0\r\nContent-Length: 0\r\n"), 400},
+      {"signed length", Smuggling("Content-Length: +0\r\n"), 400},
+      {"chunk size past 64 bits",
+       "POST /$/callback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000001\r\nx", 400},
+      {"chunk without its CR LF",
+       "POST /$/callback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nxy\r\n0\r\n\r\n", 400},
   };
   for (const auto& C : Cases) {
     TClient Client(Port);
@@ -1280,8 +1381,8 @@ TEST_F(ServerTest, RequestsAreReadHoweverTheyArrive) {
     char Sizes[64];
     std::snprintf(Sizes, sizeof Sizes, "%zx\r\n", Half.size());
     C.Send(Sizes + Half + "\r\n");
-    std::snprintf(Sizes, sizeof Sizes, "%zx\r\n", Rest.size());
-    TReply R = C.Request(Sizes + Rest + "\r\n0\r\n\r\n");
+    std::snprintf(Sizes, sizeof Sizes, "%zx;name=value\r\n", Rest.size());
+    TReply R = C.Request(Sizes + Rest + "\r\n0\r\nX-Trailer: t\r\n\r\n");
     EXPECT_EQ(R.Status, 200);
   }
   {
@@ -1507,6 +1608,194 @@ TEST_F(StaticFolderTest, ETagFollowsTheFile) {
   EXPECT_EQ(Changed.Status, 200);
   EXPECT_EQ(Changed.Body, "<p>changed, and longer</p>");
   EXPECT_NE(Changed.Header("etag"), ETag);
+}
+
+// ---------------------------------------------------------------------------
+// Compressed answers and the scripts' URLs
+
+// The body as it was before its Content-Encoding; empty when it cannot be
+// undone.
+std::string Decoded(const TReply& R) {
+  const std::string Coding = R.Header("content-encoding");
+  if (Coding.empty()) return R.Body;
+  std::string Out;
+  if (Coding == "gzip") {
+    z_stream Z{};
+    if (inflateInit2(&Z, 16 + MAX_WBITS) != Z_OK) return {};
+    Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(R.Body.data()));
+    Z.avail_in = static_cast<uInt>(R.Body.size());
+    char Buffer[16384];
+    int Ec;
+    do {
+      Z.next_out = reinterpret_cast<Bytef*>(Buffer);
+      Z.avail_out = sizeof Buffer;
+      Ec = inflate(&Z, Z_NO_FLUSH);
+      Out.append(Buffer, sizeof Buffer - Z.avail_out);
+    } while (Ec == Z_OK);
+    inflateEnd(&Z);
+    return Ec == Z_STREAM_END ? Out : std::string();
+  }
+#ifdef TAPKIT_HAVE_BROTLI
+  if (Coding == "br") {
+    Out.resize(1 << 20);
+    size_t Size = Out.size();
+    if (BrotliDecoderDecompress(R.Body.size(), reinterpret_cast<const uint8_t*>(R.Body.data()), &Size,
+                                reinterpret_cast<uint8_t*>(Out.data())) != BROTLI_DECODER_RESULT_SUCCESS)
+      return {};
+    Out.resize(Size);
+    return Out;
+  }
+#endif
+  return {};
+}
+
+#ifdef TAPKIT_HAVE_BROTLI
+constexpr const char* Best = "br";
+#else
+constexpr const char* Best = "gzip";
+#endif
+
+TEST(HttpUtil, AcceptEncodingWeights) {
+  struct TCase {
+    std::string_view Field;
+    int Gzip, Br;
+  } Cases[] = {
+      {"gzip, deflate, br, zstd", 1000, 1000},
+      {"gzip;q=0.8, br;q=0.5", 800, 500},
+      {"GZIP; Q=0.25", 250, 0},
+      {"br;q=0, *;q=0.1", 100, 0},
+      {"*", 1000, 1000},
+      {"gzip;q=0", 0, 0},
+      {"gzip;q=1.5, br;q=0.0001", 1000, 0},
+      {"gzip;q=x", 0, 0},
+      {"x-gzip", 1000, 0},
+      {"identity", 0, 0},
+      {"", 0, 0},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(httputil::CodingWeight(C.Field, "gzip"), C.Gzip) << C.Field;
+    EXPECT_EQ(httputil::CodingWeight(C.Field, "br"), C.Br) << C.Field;
+  }
+}
+
+// Pages and long callback answers go coded as the browser takes them, the
+// same text once undone; short answers, and browsers that take no coding,
+// get them as they are.
+TEST_F(ServerTest, AnswersGoCompressedWhenTheBrowserTakesIt) {
+  Start();
+  TPage P = OpenPage();
+  const TReply Plain = Get("/", P.Cookie);
+  ASSERT_EQ(Plain.Status, 200);
+  ASSERT_GT(Plain.Body.size(), 1024u);
+  EXPECT_EQ(Plain.Header("vary"), "Accept-Encoding");
+  EXPECT_FALSE(Plain.Has("content-encoding"));
+  struct TCase {
+    std::string Accept, Coding;
+  } Cases[] = {
+      {"gzip", "gzip"}, {"gzip, deflate, br, zstd", Best}, {"br;q=0, gzip", "gzip"}, {"gzip;q=0", ""}, {"identity", ""},
+  };
+  for (const auto& C : Cases) {
+    TReply Page = Get("/", P.Cookie + "Accept-Encoding: " + C.Accept + "\r\n");
+    EXPECT_EQ(Page.Header("content-encoding"), C.Coding) << C.Accept;
+    EXPECT_EQ(Page.Header("vary"), "Accept-Encoding") << C.Accept;
+    EXPECT_EQ(Decoded(Page), Plain.Body) << C.Accept;
+    if (!C.Coding.empty()) {
+      EXPECT_LT(Page.Body.size(), Plain.Body.size() / 2) << C.Accept;
+    }
+  }
+  const std::string Gzip = "Accept-Encoding: gzip\r\n";
+  TClient Client(Port);
+  TReply Short = Client.Request(PostText("/$/callback", "IW_CallBack=Test.Echo&IW_Token=" + P.Token, P.Cookie + Gzip));
+  EXPECT_EQ(Short.Status, 200);
+  EXPECT_FALSE(Short.Has("content-encoding"));
+  EXPECT_FALSE(Short.Has("vary"));
+  TReply Long = Client.Request(PostText("/$/callback", "IW_CallBack=Test.Big&IW_Token=" + P.Token, P.Cookie + Gzip));
+  TReply LongPlain = Client.Request(PostText("/$/callback", "IW_CallBack=Test.Big&IW_Token=" + P.Token, P.Cookie));
+  EXPECT_EQ(Long.Header("content-encoding"), "gzip");
+  EXPECT_EQ(Long.Header("content-type"), "text/xml; charset=utf-8");
+  EXPECT_NE(LongPlain.Body.find("line 199"), std::string::npos);
+  EXPECT_EQ(Decoded(Long), LongPlain.Body);
+  // A HEAD's length is the coded body's.
+  TReply Head = Client.Request("HEAD / HTTP/1.1\r\nHost: x\r\n" + P.Cookie + Gzip + "\r\n", true);
+  EXPECT_EQ(Head.Header("content-encoding"), "gzip");
+  EXPECT_LT(std::stoul(Head.Header("content-length")), Plain.Body.size() / 2);
+
+  Server.Stop();
+  Server.Settings().Compress = false;
+  Start();
+  TReply Off = Get("/", Gzip);
+  EXPECT_FALSE(Off.Has("content-encoding"));
+  EXPECT_FALSE(Off.Has("vary"));
+}
+
+// The page names each internal file by its content's hash, which browsers
+// keep for a year; any other URL of it, for an hour. Each coding has a tag
+// of its own.
+TEST_F(ServerTest, ScriptsUnderTheirHashAreKeptForAYear) {
+  Start();
+  TReply Page = Get("/");
+  std::smatch M;
+  ASSERT_TRUE(std::regex_search(Page.Body, M, std::regex("src=\"(/\\$/tapkit\\.js\\?v=[0-9a-f]{16})\"")))
+      << Page.Body.substr(0, 400);
+  const std::string Versioned = M[1];
+  const std::string Runtime(*FindResource("IW_JS_TAPKIT"));
+  TReply Kept = Get(Versioned);
+  EXPECT_EQ(Kept.Status, 200);
+  EXPECT_EQ(Kept.Body, Runtime);
+  EXPECT_EQ(Kept.Header("cache-control"), "public, max-age=31536000, immutable");
+  EXPECT_EQ(Kept.Header("vary"), "Accept-Encoding");
+  for (std::string Other : {std::string("/$/tapkit.js"), std::string("/$/tapkit.js?v=0123456789abcdef"),
+                            Versioned + "0"})
+    EXPECT_EQ(Get(Other).Header("cache-control"), "public, max-age=3600") << Other;
+
+  TReply Coded = Get(Versioned, std::string("Accept-Encoding: ") + Best + "\r\n");
+  EXPECT_EQ(Coded.Header("content-encoding"), Best);
+  EXPECT_EQ(Coded.Header("cache-control"), "public, max-age=31536000, immutable");
+  EXPECT_EQ(Decoded(Coded), Runtime);
+  EXPECT_LT(Coded.Body.size(), Runtime.size() / 2);
+  EXPECT_NE(Coded.Header("etag"), Kept.Header("etag"));
+  const std::string Accept = std::string("Accept-Encoding: ") + Best + "\r\n";
+  EXPECT_EQ(Get(Versioned, Accept + "If-None-Match: " + Coded.Header("etag") + "\r\n").Status, 304);
+  EXPECT_EQ(Get(Versioned, Accept + "If-None-Match: " + Kept.Header("etag") + "\r\n").Status, 200);
+}
+
+// A new session's page tells the server once it has loaded, with a post
+// of its own, which establishes the session; the page of a session that
+// is established already does not.
+TEST_F(ServerTest, ThePageOfANewSessionSaysWhenItHasLoaded) {
+  Server.Settings().ProvisionalTimeout = 300ms;
+  Start();
+  TReply First = Get("/");
+  EXPECT_NE(First.Body.find("IW.loaded();"), std::string::npos);
+  TPage Told = {"Cookie: " + CookieOf(First) + "\r\n", ""};
+  std::smatch M;
+  ASSERT_TRUE(std::regex_search(First.Body, M, std::regex("IW_Token\"[^>]*value=\"([0-9a-f]+)\"")));
+  Told.Token = M[1];
+  TPage Silent = OpenPage();
+
+  struct TCase {
+    std::string Request;
+    int Status;
+  } Refused[] = {
+      {PostText("/$/loaded", "IW_Token=" + Silent.Token), 409},
+      {PostText("/$/loaded", "IW_Token=" + Told.Token, Silent.Cookie), 403},
+      {PostText("/$/loaded", "", Silent.Cookie), 403},
+      {GetText("/$/loaded", Silent.Cookie), 405},
+  };
+  for (const auto& C : Refused) {
+    TClient Client(Port);
+    EXPECT_EQ(Client.Request(C.Request).Status, C.Status) << C.Request;
+  }
+  TClient Client(Port);
+  TReply Loaded = Client.Request(PostText("/$/loaded", "IW_Token=" + Told.Token, Told.Cookie));
+  EXPECT_EQ(Loaded.Status, 200);
+  EXPECT_EQ(Loaded.Body, "");
+  EXPECT_EQ(Loaded.Header("cache-control"), "no-store");
+  EXPECT_EQ(Get("/", Told.Cookie).Body.find("IW.loaded();"), std::string::npos);
+
+  for (int I = 0; I < 500 && Server.SessionCount() != 1; ++I) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(CallBack(Silent, "IW_CallBack=Test.Echo&IW_Token=" + Silent.Token).Status, 409);
+  EXPECT_EQ(CallBack(Told, "IW_CallBack=Test.Echo&IW_Token=" + Told.Token).Status, 200);
 }
 
 }  // namespace

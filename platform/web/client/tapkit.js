@@ -414,6 +414,30 @@
   });
 
   IW.callbackURL = "/$/callback";
+  IW.loadedURL = "/$/loaded";
+
+  // A new session lasts past its first half minute only once its page has
+  // come back to the server. The page says so when it has loaded, in a
+  // request of its own that holds nothing up (the scripts come from the
+  // browser's cache and need not ask).
+  IW.loaded = function () {
+    var tell = function () {
+      var form = theForm();
+      var token = form && form.elements.IW_Token ? form.elements.IW_Token.value : "";
+      fetch(IW.loadedURL, {
+        method: "POST",
+        credentials: "same-origin",
+        headers: { "Content-Type": "application/x-www-form-urlencoded" },
+        body: encode([["IW_Token", token]]),
+        keepalive: true
+        // The answer's (empty) body is read: left unread, Chromium cancels
+        // it and reports the request as failed.
+      }).then(function (r) { return r.text(); }).catch(function () {});
+    };
+    var later = function () { setTimeout(tell, 0); };
+    if (document.readyState === "complete") later();
+    else window.addEventListener("load", later, { once: true });
+  };
 
   IW.control = function (name) {
     if (controls[name]) return controls[name];

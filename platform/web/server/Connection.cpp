@@ -1,8 +1,79 @@
-// One connection's HTTP/1.1 framing: reading and parsing requests within
-// their limits, writing answers, keep-alive, lingering close and time-outs.
+// One connection's HTTP/1.1 framing: reading requests within their limits,
+// writing answers, keep-alive, lingering close and time-outs. The socket is
+// watched edge-triggered: a read that leaves bytes unread, or one that
+// fills the buffer, is followed by another, but after one that drained the
+// socket the connection waits for the next event instead of asking again.
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "Core.h"
 
 namespace tapkit::server {
+
+namespace {
+
+constexpr size_t MinReadRoom = 2048;
+constexpr size_t FirstBuffer = 4096;
+// Zero bytes kept past what was received, where the reader's scans stop.
+constexpr size_t Sentinels = 4;
+
+}  // namespace
+
+std::span<const iovec, 3> TAnswer::Finish(std::string& Out, bool KeepAlive) {
+  const char Line[13] = {'H', 'T', 'T', 'P', '/', static_cast<char>('0' + FVersion / 10), '.',
+                         static_cast<char>('0' + FVersion % 10), ' ', static_cast<char>('0' + FStatus / 100),
+                         static_cast<char>('0' + FStatus / 10 % 10), static_cast<char>('0' + FStatus % 10), ' '};
+  std::string_view Reason = bhttp::obsolete_reason(static_cast<bhttp::status>(FStatus));
+  Out.clear();
+  Out.append(Line, sizeof Line).append(Reason.data(), Reason.size()).append("\r\n", 2).append(FFields);
+  // HTTP/1.1 keeps the connection unless told otherwise, HTTP/1.0 closes it.
+  if (FVersion >= 11 && !KeepAlive) Out.append("Connection: close\r\n");
+  if (FVersion < 11 && KeepAlive) Out.append("Connection: keep-alive\r\n");
+  Out.append("\r\n", 2);
+  FParts[0] = {Out.data(), Out.size()};
+  return std::span<const iovec, 3>(FParts);
+}
+
+TConnection::TConnection(TLoop& Loop, int Fd) : FLoop(&Loop), FServer(Loop.Core), FFd(Fd) {}
+
+TConnection::~TConnection() {
+  SetIdle(false);
+  if (FFd >= 0) ::close(FFd);
+  if (FFile >= 0) ::close(FFile);
+}
+
+void TConnection::Begin() { ReadRequest(false); }
+
+void TConnection::SetIdle(bool Idle) {
+  if ((FIdleSince != 0) == Idle) return;
+  FIdleSince = Idle ? FLoop->Now() : 0;
+  // Only the loop's thread writes the count; others only read it.
+  size_t Count = FLoop->IdleCount.load(std::memory_order_relaxed);
+  FLoop->IdleCount.store(Idle ? Count + 1 : Count - 1, std::memory_order_relaxed);
+}
+
+void TConnection::OnEvents(uint32_t Events) {
+  if (Events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) FReadable = true;
+  // Its end (or an error) stays to be read after the last bytes, with no
+  // event of its own.
+  if (Events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) FPeerEnded = true;
+  if (Events & (EPOLLOUT | EPOLLHUP | EPOLLERR)) FWritable = true;
+  switch (FState) {
+    case TState::Reading:
+      return Parse();
+    case TState::Writing:
+      return Send();
+    case TState::Lingering:
+      return Drain();
+    case TState::Busy:
+    case TState::Closed:
+      return;
+  }
+}
 
 void TConnection::OnServerStop() {
   // A connection waiting for a request is closed at once; one serving a
@@ -10,171 +81,132 @@ void TConnection::OnServerStop() {
   if (FState == TState::Reading || FState == TState::Lingering) Close();
 }
 
-void TConnection::ShedIfIdle() {
-  if (FState == TState::Reading && FBuffer.size() == 0 && FParser && !FParser->got_some()) Close();
+bool TConnection::ShedIfIdle() {
+  if (FState != TState::Reading || FInBegin != FInEnd || FReader.GotSome()) return false;
+  Close();
+  return true;
 }
 
-void TConnection::ReadRequest() {
+void TConnection::CheckDeadline(int64_t Now) {
+  if (FDeadline && Now >= FDeadline &&
+      (FState == TState::Reading || FState == TState::Writing || FState == TState::Lingering))
+    Close();
+}
+
+void TConnection::SetDeadline(std::chrono::milliseconds Within) {
+  FDeadline = FLoop->Now() + std::chrono::nanoseconds(Within).count();
+}
+
+void TConnection::ReadRequest(bool AfterAnswer) {
   if (FServer.Stopping) return Close();
-  if (FState == TState::Writing && FBuffer.size() == 0) IdleSince = NowTicks();
   FState = TState::Reading;
   FClose = false;
-  FHeaderBytes = 0;
-  if (FRequestBody.capacity() > KeptCapacity) std::string().swap(FRequestBody);
-  if (FBuffer.size() == 0 && FBuffer.capacity() > KeptCapacity) FBuffer.shrink_to_fit();
-  FRequestBody.clear();
-  FParser.reset();
-  FRequestArena.Reset();
-  FParser.emplace(std::move(FRequestBody), TArenaAllocator<char>(FRequestArena),
-                  !FServer.Settings.AllowedHosts.empty());
-  FParser->header_limit(static_cast<std::uint32_t>(std::min<size_t>(FServer.Settings.MaxHeaderBytes, UINT32_MAX)));
-  FParser->body_limit(FServer.Settings.MaxBodyBytes);
+  if (FInBegin == FInEnd) {
+    FInBegin = FInEnd = 0;
+    if (FInCapacity > KeptCapacity) {
+      FIn.reset();
+      FInCapacity = 0;
+    }
+    if (AfterAnswer) SetIdle(true);
+  }
+  if (FRequest.body().capacity() > KeptCapacity) std::string().swap(FRequest.body());
+  if (FEncoded.capacity() > KeptCapacity) std::string().swap(FEncoded);
+  FReader.Reset(FRequest, FServer.Settings.MaxHeaderBytes, FServer.Settings.MaxBodyBytes);
   // It covers the body as well.
   SetDeadline(FServer.Settings.ReadTimeout);
-  Parse(false);
+  Parse();
 }
 
-// Reads until the header is parsed (or, with WholeMessage, the message),
-// parsing first what the buffer holds already, the way the library's
-// composed read does; but the handler is called on the spot, not posted.
-void TConnection::Parse(bool WholeMessage) {
-  // Past the header nothing needs inspecting between the parser's steps.
-  FParser->eager(WholeMessage);
+// Reads what the buffer holds, then what the socket has, until the request
+// is whole (or wrong), or the socket has nothing more for now.
+void TConnection::Parse() {
   for (;;) {
-    if (WholeMessage ? FParser->is_done() : FParser->is_header_done()) return OnParsed(WholeMessage, {});
-    if (!FParser->got_some() && !SkipBlankLines()) break;
-    if (FBuffer.size() == 0) break;
-    beast::error_code Ec;
-    size_t Used = FParser->put(FBuffer.data(), Ec);
-    FBuffer.consume(Used);
-    if (!WholeMessage) FHeaderBytes += Used;
-    if (Ec == bhttp::error::need_more || (!Ec && Used == 0)) break;
-    if (Ec) return OnParsed(WholeMessage, Ec);
-  }
-  // The parser's own limit holds within one call only: lines it has taken
-  // already (empty fields above all) would otherwise never count.
-  if (!WholeMessage && FHeaderBytes + FBuffer.size() > FServer.Settings.MaxHeaderBytes)
-    return OnParsed(false, bhttp::error::header_limit);
-  size_t Size = beast::read_size(FBuffer, 65536);
-  if (Size == 0) return OnParsed(WholeMessage, bhttp::error::buffer_overflow);
-  FSocket.async_read_some(FBuffer.prepare(Size), Bind([WholeMessage](TConnection& C, beast::error_code Ec, size_t N) {
-    C.OnRead(WholeMessage, Ec, N);
-  }));
-}
-
-void TConnection::OnRead(bool WholeMessage, beast::error_code Ec, size_t Bytes) {
-  FBuffer.commit(Bytes);
-  if (Bytes) IdleSince = 0;
-  if (Ec == asio::error::eof) {
-    // A message that ends with the connection is complete (or partial).
-    if (FParser->got_some()) {
-      Ec = {};
-      FParser->put_eof(Ec);
-      return OnParsed(WholeMessage, Ec);
+    TRequestReader::TStatus Status;
+    if (FIn) std::memset(FIn.get() + FInEnd, 0, Sentinels);
+    FInBegin += FReader.Read(std::string_view(FIn.get() + FInBegin, FInEnd - FInBegin), Status);
+    switch (Status) {
+      case TRequestReader::TStatus::Error:
+        return OnReadError(FReader.ErrorStatus(), FReader.ErrorText());
+      case TRequestReader::TStatus::Done:
+        return Handle();
+      case TRequestReader::TStatus::Head:
+        if (!OnHead()) return;
+        continue;
+      case TRequestReader::TStatus::NeedMore:
+        break;
     }
-    Ec = bhttp::error::end_of_stream;
+    if (!ReadMore()) return;
   }
-  if (Ec) return OnParsed(WholeMessage, Ec);
-  Parse(WholeMessage);
 }
 
-// Empty lines before a request line are left over from a client's earlier
-// message; they are skipped (and count against the header limit). False
-// while a lone carriage return may still be the start of one.
-bool TConnection::SkipBlankLines() {
-  const char* P = static_cast<const char*>(FBuffer.data().data());
-  size_t Size = FBuffer.size(), Skip = 0;
+// False when there is nothing to read now (the next event goes on) or the
+// connection has ended.
+bool TConnection::ReadMore() {
+  if (!FReadable) return false;
+  if (FInBegin == FInEnd) FInBegin = FInEnd = 0;
+  if (FInCapacity - FInEnd < MinReadRoom) {
+    if (FInBegin > 0) {
+      std::memmove(FIn.get(), FIn.get() + FInBegin, FInEnd - FInBegin);
+      FInEnd -= FInBegin;
+      FInBegin = 0;
+    }
+    if (FInCapacity - FInEnd < MinReadRoom) {
+      size_t Capacity = std::max(FirstBuffer, FInCapacity * 2);
+      auto Bigger = std::make_unique<char[]>(Capacity + Sentinels);
+      if (FInEnd) std::memcpy(Bigger.get(), FIn.get(), FInEnd);
+      FIn = std::move(Bigger);
+      FInCapacity = Capacity;
+    }
+  }
+  const size_t Room = FInCapacity - FInEnd;
   for (;;) {
-    if (Skip < Size && P[Skip] == '\n') {
-      ++Skip;
-    } else if (Skip + 1 < Size && P[Skip] == '\r' && P[Skip + 1] == '\n') {
-      Skip += 2;
-    } else {
-      break;
+    ssize_t N = ::recv(FFd, FIn.get() + FInEnd, Room, 0);
+    if (N > 0) {
+      FInEnd += static_cast<size_t>(N);
+      // Less than there was room for: the socket is empty, and the next
+      // bytes to come bring an event.
+      if (static_cast<size_t>(N) < Room) FReadable = FPeerEnded;
+      SetIdle(false);
+      return true;
     }
-  }
-  FBuffer.consume(Skip);
-  FHeaderBytes += Skip;
-  return !(FBuffer.size() == 1 && *static_cast<const char*>(FBuffer.data().data()) == '\r');
-}
-
-// What the header says about the message's length that could make it read
-// differently here and in a proxy before us; 0 when nothing.
-unsigned TConnection::FramingError(std::string_view& Text) {
-  auto& Req = Request();
-  if (Req.version() >= 11 && Req.count(bhttp::field::host) != 1) {
-    Text = "expected one Host field";
-    return 400;
-  }
-  auto Codings = Req.equal_range(bhttp::field::transfer_encoding);
-  if (Codings.first == Codings.second) return 0;
-  Text = "bad Transfer-Encoding";
-  if (Req.version() < 11 || Req.count(bhttp::field::content_length) != 0) return 400;
-  // Only a final "chunked", applied once, frames the body; other codings we
-  // could not undo.
-  int Chunked = 0, Others = 0;
-  bool LastChunked = false;
-  for (auto It = Codings.first; It != Codings.second; ++It) {
-    std::string_view List = It->value();
-    while (!List.empty()) {
-      size_t Comma = List.find(',');
-      std::string_view Coding = List.substr(0, Comma);
-      List = Comma == std::string_view::npos ? std::string_view() : List.substr(Comma + 1);
-      while (!Coding.empty() && (Coding.front() == ' ' || Coding.front() == '\t')) Coding.remove_prefix(1);
-      while (!Coding.empty() && (Coding.back() == ' ' || Coding.back() == '\t')) Coding.remove_suffix(1);
-      if (Coding.empty()) continue;
-      LastChunked = beast::iequals(Coding, "chunked");
-      (LastChunked ? Chunked : Others)++;
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      FReadable = false;
+      return false;
     }
+    // The end of the stream, or a reset: no request is whole by it, so
+    // nobody is left to answer.
+    Close();
+    return false;
   }
-  if (!LastChunked || Chunked != 1) return 400;
-  if (Others) {
-    Text = "transfer coding not implemented";
-    return 501;
-  }
-  return 0;
 }
 
-void TConnection::OnHeader(beast::error_code Ec) {
-  if (Ec) return OnReadError(Ec);
-  std::string_view Text;
-  if (unsigned Status = FramingError(Text)) return SendError(Status, Text);
-  if (FParser->is_done()) return Handle();
-  if (beast::iequals(Request()[bhttp::field::expect], "100-continue")) {
-    // Answered without the body, which is then not read but drained.
-    if (!WorthItsBody()) {
-      FClose = true;
-      return Handle();
-    }
-    asio::async_write(FSocket, asio::buffer(Continue100.data(), Continue100.size()),
-                      Bind([](TConnection& C, beast::error_code E, size_t) {
-                        if (E) return C.Close();
-                        C.ReadBody();
-                      }));
-    return;
+// The head is read and a body follows. False when the request is handled
+// without it, or a 100 Continue goes first.
+bool TConnection::OnHead() {
+  if (!boost::beast::iequals(Request()[bhttp::field::expect], "100-continue")) return true;
+  // Answered without the body, which is then not read but drained.
+  if (!WorthItsBody()) {
+    FClose = true;
+    Handle();
+    return false;
   }
-  ReadBody();
+  FContinueThenBody = true;
+  WriteRaw(Continue100);
+  return false;
 }
 
-void TConnection::OnBody(beast::error_code Ec) {
-  if (Ec) return OnReadError(Ec);
-  Handle();
-}
-
-void TConnection::OnReadError(beast::error_code Ec) {
+void TConnection::OnReadError(unsigned Status, std::string_view Text) {
   if (FState == TState::Closed) return;
-  if (Ec == bhttp::error::body_limit) return SendError(413, "request body too large");
-  if (Ec == bhttp::error::header_limit) return SendError(431, "request header fields too large");
-  static const auto& HttpCategory = bhttp::make_error_code(bhttp::error::bad_method).category();
-  if (Ec.category() == HttpCategory && Ec != bhttp::error::end_of_stream && Ec != bhttp::error::partial_message)
-    return SendError(400, "malformed request");
-  // End of stream, time-out, reset: nobody to answer.
+  if (Status) return SendError(Status, Text);
   Close();
 }
 
 void TConnection::ResetResponse() {
-  FFileResponse.reset();
-  FAnswer.Reset(FParser ? Request().version() : 11);
+  if (FFile >= 0) ::close(FFile);
+  FFile = -1;
+  FFileLeft = 0;
+  FAnswer.Reset(FRequest.version());
 }
 
 void TConnection::SetText(unsigned Status, std::string_view Text) {
@@ -187,6 +219,20 @@ void TConnection::SetText(unsigned Status, std::string_view Text) {
 void TConnection::SetOwnText(unsigned Status, std::string&& Text) {
   FText = std::move(Text);
   SetText(Status, FText);
+}
+
+void TConnection::SetCompressibleBody(std::string_view Type, std::string_view A, std::string_view B) {
+  if (FServer.Settings.Compress && TCompressor::Worth(Type, A.size() + B.size())) {
+    FAnswer.Set(bhttp::field::vary, "Accept-Encoding");
+    TCoding Coding = TCompressor::Choose(Request()[bhttp::field::accept_encoding]);
+    if (Coding != TCoding::Identity && TCompressor::Compress(Coding, A, B, FEncoded)) {
+      FAnswer.Set(bhttp::field::content_encoding, CodingName(Coding));
+      FAnswer.SetBody(FEncoded);
+      return FinishBody();
+    }
+  }
+  FAnswer.SetBody(A, B);
+  FinishBody();
 }
 
 void TConnection::FinishBody() {
@@ -203,78 +249,131 @@ void TConnection::Write() {
   if (FServer.Stopping) FClose = true;
   FState = TState::Writing;
   SetDeadline(FServer.Settings.ReadTimeout);
-  auto Done = Bind([](TConnection& C, beast::error_code Ec, size_t) { C.OnWrite(Ec); });
-  if (FFileResponse) {
-    FFileResponse->keep_alive(!FClose);
-    return bhttp::async_write(FSocket, *FFileResponse, std::move(Done));
-  }
   if (!FSetCookie.empty()) FAnswer.Set(bhttp::field::set_cookie, FSetCookie);
-  asio::async_write(FSocket, FAnswer.Finish(FAnswerHead, !FClose), std::move(Done));
+  auto Parts = FAnswer.Finish(FAnswerHead, !FClose);
+  std::copy(Parts.begin(), Parts.end(), FOut.begin());
+  FOutIndex = 0;
+  FOutCount = 3;
+  Send();
 }
 
-void TConnection::OnWrite(beast::error_code Ec) {
-  if (Ec) return Close();
+void TConnection::WriteRaw(std::string_view Bytes) {
+  FState = TState::Writing;
+  SetDeadline(FServer.Settings.ReadTimeout);
+  FOut[0] = {const_cast<char*>(Bytes.data()), Bytes.size()};
+  FOutIndex = 0;
+  FOutCount = 1;
+  Send();
+}
+
+void TConnection::Send() {
+  for (;;) {
+    while (FOutIndex < FOutCount && FOut[static_cast<size_t>(FOutIndex)].iov_len == 0) ++FOutIndex;
+    if (FOutIndex == FOutCount) break;
+    if (!FWritable) return;
+    msghdr Message{};
+    Message.msg_iov = &FOut[static_cast<size_t>(FOutIndex)];
+    Message.msg_iovlen = static_cast<size_t>(FOutCount - FOutIndex);
+    ssize_t N = ::sendmsg(FFd, &Message, MSG_NOSIGNAL);
+    if (N < 0) {
+      if (Unsent() == TUnsent::Again) continue;
+      return;
+    }
+    for (size_t Left = static_cast<size_t>(N); Left;) {
+      iovec& Part = FOut[static_cast<size_t>(FOutIndex)];
+      size_t Took = std::min(Left, Part.iov_len);
+      Part.iov_base = static_cast<char*>(Part.iov_base) + Took;
+      Part.iov_len -= Took;
+      Left -= Took;
+      if (Part.iov_len == 0) ++FOutIndex;
+    }
+  }
+  while (FFileLeft > 0) {
+    if (!FWritable) return;
+    ssize_t N = ::sendfile(FFd, FFile, &FFileOffset, std::min<size_t>(FFileLeft, size_t(1) << 20));
+    if (N < 0) {
+      if (Unsent() == TUnsent::Again) continue;
+      return;
+    }
+    // The file got shorter than its length said.
+    if (N == 0) return Close();
+    FFileLeft -= static_cast<size_t>(N);
+  }
+  OnWritten();
+}
+
+// After a write that failed: try again at once (a signal), wait for the
+// socket to take more, or the connection has failed and is closed.
+TConnection::TUnsent TConnection::Unsent() {
+  if (errno == EINTR) return TUnsent::Again;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    FWritable = false;
+    return TUnsent::Wait;
+  }
+  Close();
+  return TUnsent::Failed;
+}
+
+void TConnection::OnWritten() {
+  if (FContinueThenBody) {
+    FContinueThenBody = false;
+    FState = TState::Reading;
+    SetDeadline(FServer.Settings.ReadTimeout);
+    return Parse();
+  }
+  if (FFile >= 0) ::close(FFile);
+  FFile = -1;
   FSetCookie.clear();
   if (FClose) return Linger();
-  FFileResponse.reset();
-  FRequestBody = std::move(Request().body());
-  ReadRequest();
+  ReadRequest(true);
 }
 
 void TConnection::Linger() {
   // Closing with unread bytes would reset the connection and could destroy
   // the answer before the client reads it; take what is still coming first.
   FState = TState::Lingering;
-  beast::error_code Ignored;
-  FSocket.shutdown(tcp::socket::shutdown_send, Ignored);
+  ::shutdown(FFd, SHUT_WR);
   SetDeadline(std::min<std::chrono::milliseconds>(FServer.Settings.ReadTimeout, std::chrono::seconds(1)));
   FDrained = 0;
   Drain();
 }
 
 void TConnection::Drain() {
-  FSocket.async_read_some(FBuffer.prepare(16 * 1024), Bind([](TConnection& C, beast::error_code Ec, size_t N) {
-    C.FDrained += N;
-    if (Ec || C.FDrained > C.FServer.Settings.MaxBodyBytes + C.FServer.Settings.MaxHeaderBytes) return C.Close();
-    C.Drain();
-  }));
+  if (!FIn) {
+    FIn = std::make_unique<char[]>(FirstBuffer + Sentinels);
+    FInCapacity = FirstBuffer;
+  }
+  while (FReadable) {
+    ssize_t N = ::recv(FFd, FIn.get(), FInCapacity, 0);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      FReadable = false;
+      return;
+    }
+    if (N <= 0) return Close();
+    FDrained += static_cast<size_t>(N);
+    if (FDrained > FServer.Settings.MaxBodyBytes + FServer.Settings.MaxHeaderBytes) return Close();
+    if (static_cast<size_t>(N) < FInCapacity) FReadable = FPeerEnded;
+  }
 }
 
 void TConnection::Close() {
   if (FState == TState::Closed) return;
   FState = TState::Closed;
-  IdleSince = 0;
-  beast::error_code Ignored;
-  FSocket.shutdown(tcp::socket::shutdown_both, Ignored);
-  FSocket.close(Ignored);
-  FTimer.cancel();
+  SetIdle(false);
+  // Closing takes the socket out of the loop's epoll set as well.
+  ::close(FFd);
+  FFd = -1;
+  if (FFile >= 0) ::close(FFile);
+  FFile = -1;
+  FLoop->Closed(*this);
 }
 
-void TConnection::SetDeadline(std::chrono::milliseconds Within) {
-  FDeadline = TClock::now() + Within;
-  if (!FTimerRunning) {
-    FTimerRunning = true;
-    FTimer.expires_at(FDeadline);
-    FTimer.async_wait(Bind([](TConnection& C, const boost::system::error_code&) { C.OnTimer(); }));
-  } else if (FTimer.expiry() > FDeadline) {
-    // The waiting handler comes back cancelled and waits for the new deadline.
-    FTimer.expires_at(FDeadline);
-  }
-}
+void TConnection::Resume() { FLoop->Post({TTask::TKind::Resume, -1, this, nullptr}); }
 
-void TConnection::OnTimer() {
-  // Without a deadline (a request in the works) the next one starts it again.
-  if (FState == TState::Closed || FDeadline == TClock::time_point::max()) {
-    FTimerRunning = false;
-    return;
-  }
-  if (TClock::now() >= FDeadline) {
-    // Too slow: the pending read or write ends with the socket.
-    FTimerRunning = false;
-    return Close();
-  }
-  FTimer.expires_at(FDeadline);
-  FTimer.async_wait(Bind([](TConnection& C, const boost::system::error_code&) { C.OnTimer(); }));
+void TConnection::OnResume() {
+  if (FWork) return RunWork();
+  Write();
 }
 
 }  // namespace tapkit::server

@@ -1,9 +1,18 @@
-// The server's life: the listening socket, accepting (and making room at
-// the descriptor limit), the connection list and the stop.
+// The server's life: the listening socket, the loops and their threads,
+// the signals that stop it, and the stop.
 #include "Core.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 
 namespace tapkit::server {
@@ -19,13 +28,60 @@ void RaiseFileLimit() {
   ::setrlimit(RLIMIT_NOFILE, &Limit);
 }
 
+// The eventfd of the server that takes the signals (one Run at a time does).
+std::atomic<int> gSignalFd{-1};
+
+extern "C" void OnStopSignal(int) {
+  int Saved = errno;
+  if (int Fd = gSignalFd.load(); Fd >= 0) {
+    uint64_t One = 1;
+    [[maybe_unused]] ssize_t N = ::write(Fd, &One, sizeof One);
+  }
+  errno = Saved;
+}
+
+// Binds and listens on Host:Port; returns the socket.
+int Listen(const std::string& Host, unsigned short Port) {
+  addrinfo Hints{};
+  Hints.ai_family = AF_UNSPEC;
+  Hints.ai_socktype = SOCK_STREAM;
+  Hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* Found = nullptr;
+  std::string Service = std::to_string(Port);
+  std::string Name = Host.size() > 2 && Host.front() == '[' && Host.back() == ']' ? Host.substr(1, Host.size() - 2) : Host;
+  if (int Ec = ::getaddrinfo(Name.c_str(), Service.c_str(), &Hints, &Found); Ec != 0 || !Found)
+    throw Exception("cannot resolve host " + Host);
+  std::unique_ptr<addrinfo, void (*)(addrinfo*)> Hold(Found, ::freeaddrinfo);
+  auto Fail = [&](const char* What, int Fd) {
+    int Err = errno;
+    if (Fd >= 0) ::close(Fd);
+    if (Err == EADDRINUSE)
+      throw EAddressInUse("port " + std::to_string(Port) + " on " + Host +
+                          " is in use by another program: stop that one, or choose another port with --port N"
+                          " (--port 0 picks a free one)");
+    throw Exception("cannot listen on " + Host + ":" + std::to_string(Port) + ": " + What + ": " + std::strerror(Err));
+  };
+  int Fd = ::socket(Found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (Fd < 0) Fail("open", -1);
+  int One = 1;
+  ::setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &One, sizeof One);
+  if (::bind(Fd, Found->ai_addr, Found->ai_addrlen) != 0) Fail("bind", Fd);
+  if (::listen(Fd, SOMAXCONN) != 0) Fail("listen", Fd);
+  return Fd;
+}
+
+unsigned short PortOf(int Fd) {
+  sockaddr_storage A{};
+  socklen_t Size = sizeof A;
+  if (::getsockname(Fd, reinterpret_cast<sockaddr*>(&A), &Size) != 0) return 0;
+  if (A.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&A)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&A)->sin_port);
+}
+
 }  // namespace
 
 TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFormFactory AFactory)
-    : Settings(ASettings),
-      Factory(std::move(AFactory)),
-      IoStorage(std::make_unique<asio::io_context>(std::max(1, ASettings.Threads))),
-      Io(*IoStorage) {
+    : Settings(ASettings), Factory(std::move(AFactory)) {
   RaiseFileLimit();
   if (!Settings.Instance.empty() && !TIWServer::IsInstanceName(Settings.Instance))
     throw Exception("instance name must be up to 32 letters, digits, '-' or '_': \"" + Settings.Instance + "\"");
@@ -35,184 +91,84 @@ TServerCore::TServerCore(const TIWServerSettings& ASettings, TIWApplication::TFo
     if (Ec || !fs::is_directory(StaticRoot, Ec))
       throw Exception("static folder not found: " + Settings.StaticFolder);
   }
-
-  Strand.emplace(asio::make_strand(Io));
-  Acceptor.emplace(*Strand);
-  Sweeper.emplace(*Strand);
-  RetryTimer.emplace(*Strand);
-  StopTimer.emplace(*Strand);
-
-  boost::system::error_code Ec;
-  asio::ip::address Address = asio::ip::make_address(Settings.Host, Ec);
-  if (Ec) {
-    tcp::resolver Resolver(Io);
-    auto Results = Resolver.resolve(Settings.Host, "", Ec);
-    if (Ec || Results.empty()) throw Exception("cannot resolve host " + Settings.Host);
-    Address = Results.begin()->endpoint().address();
+  ListenFd = Listen(Settings.Host, Settings.Port);
+  BoundPort = PortOf(ListenFd);
+  try {
+    WatchEpoll = ::epoll_create1(EPOLL_CLOEXEC);
+    WatchWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (WatchEpoll < 0 || WatchWakeFd < 0) throw Exception("cannot set up the server's watch");
+    auto Watch = [this](int Fd) {
+      epoll_event E{};
+      E.events = EPOLLIN | EPOLLET;
+      if (::epoll_ctl(WatchEpoll, EPOLL_CTL_ADD, Fd, &E) != 0) throw Exception("cannot set up the server's watch");
+    };
+    Watch(WatchWakeFd);
+    for (size_t I = 0; I < static_cast<size_t>(std::max(1, Settings.Threads)); ++I) {
+      Loops.push_back(std::make_unique<TLoop>(*this, I));
+      Watch(Loops.back()->Timer());
+    }
+  } catch (...) {
+    Loops.clear();
+    for (int Fd : {WatchEpoll, WatchWakeFd, ListenFd})
+      if (Fd >= 0) ::close(Fd);
+    throw;
   }
-  tcp::endpoint Endpoint(Address, Settings.Port);
-  auto Fail = [&](const char* What) {
-    if (Ec == asio::error::address_in_use)
-      throw EAddressInUse("port " + std::to_string(Settings.Port) + " on " + Settings.Host +
-                          " is in use by another program: stop that one, or choose another port with --port N"
-                          " (--port 0 picks a free one)");
-    throw Exception("cannot listen on " + Settings.Host + ":" + std::to_string(Settings.Port) + ": " + What +
-                    ": " + Ec.message());
-  };
-  if (Acceptor->open(Endpoint.protocol(), Ec)) Fail("open");
-  Acceptor->set_option(asio::socket_base::reuse_address(true), Ec);
-  if (Acceptor->bind(Endpoint, Ec)) Fail("bind");
-  if (Acceptor->listen(asio::socket_base::max_listen_connections, Ec)) Fail("listen");
-  BoundPort = Acceptor->local_endpoint(Ec).port();
 }
 
 TServerCore::~TServerCore() {
-  for (auto& T : Threads)
-    if (T.joinable()) T.join();
-  Signals.reset();
-  StopTimer.reset();
-  RetryTimer.reset();
-  Sweeper.reset();
-  Acceptor.reset();
-  Strand.reset();
-  EndSessions();
-  // Handlers still queued release their connections and sessions here,
-  // while the lists they unregister from are alive.
-  IoStorage.reset();
-}
-
-void TServerCore::Begin(bool HandleSignals) {
-  if (HandleSignals) {
-    Signals.emplace(*Strand, SIGINT, SIGTERM);
-    Signals->async_wait([this](const boost::system::error_code& Ec, int) {
-      if (!Ec) Shutdown();
-    });
+  RequestStop();
+  Join();
+  if (SignalFd >= 0) {
+    int Fd = SignalFd;
+    gSignalFd.compare_exchange_strong(Fd, -1);
+    for (int I = 0; I < 2 && FOldActions; ++I) ::sigaction(I ? SIGTERM : SIGINT, &FOldActions[I], nullptr);
+    ::close(SignalFd);
   }
-  asio::dispatch(*Strand, [this] {
-    Accept();
-    ArmSweeper();
-  });
+  // Connections still held by a handler when the grace ran out go here,
+  // while the sessions they point to are alive.
+  Loops.clear();
+  EndSessions();
+  ::close(WatchWakeFd);
+  ::close(WatchEpoll);
+  ::close(ListenFd);
 }
 
-void TServerCore::RunThread() {
-  for (;;) {
-    try {
-      Io.run();
-      return;
-    } catch (const std::exception& E) {
-      std::cerr << "tapkit: server: " << E.what() << std::endl;
+void TServerCore::Begin(bool HandleSignals, size_t FirstThread) {
+  if (HandleSignals) {
+    SignalFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (SignalFd >= 0) {
+      Loops[0]->WatchSignals(SignalFd);
+      gSignalFd.store(SignalFd);
+      FOldActions = std::make_unique<struct sigaction[]>(2);
+      struct sigaction Action {};
+      Action.sa_handler = OnStopSignal;
+      sigemptyset(&Action.sa_mask);
+      Action.sa_flags = SA_RESTART;
+      ::sigaction(SIGINT, &Action, &FOldActions[0]);
+      ::sigaction(SIGTERM, &Action, &FOldActions[1]);
     }
   }
+  Watcher = std::thread([this] { Watch(); });
+  std::lock_guard Lock(PoolLock);
+  for (size_t I = FirstThread; I < Loops.size(); ++I) StartThread(Loops[I].get());
 }
 
 void TServerCore::RequestStop() {
-  asio::post(*Strand, [this] { Shutdown(); });
+  if (Stopping.exchange(true)) return;
+  StopDeadline = NowTicks() + std::chrono::nanoseconds(Settings.ShutdownGrace).count();
+  // New clients are refused at once; the loops let go of the socket.
+  ::shutdown(ListenFd, SHUT_RDWR);
+  for (auto& L : Loops) L->Post({TTask::TKind::Stop, -1, nullptr, nullptr});
 }
 
-void TServerCore::Accept() {
-  Acceptor->async_accept(
-      asio::make_strand(Io), asio::bind_executor(*Strand, [this](boost::system::error_code Ec, TSocket Socket) {
-        if (Stopping || Ec == asio::error::operation_aborted) return;
-        if (Ec) {
-          // Out of descriptors: the oldest idle kept-alive connection makes
-          // room, so that a new client is not left waiting. Otherwise try
-          // again shortly instead of spinning.
-          bool OutOfFiles = Ec == asio::error::no_descriptors ||
-                            Ec == boost::system::errc::too_many_files_open_in_system;
-          bool Shed = OutOfFiles && ShedIdleConnection();
-          RetryTimer->expires_after(std::chrono::milliseconds(Shed ? 1 : 50));
-          RetryTimer->async_wait([this](const boost::system::error_code& E) {
-            if (!E && !Stopping) Accept();
-          });
-          return;
-        }
-        boost::system::error_code Ignored;
-        Socket.set_option(tcp::no_delay(true), Ignored);
-        auto Connection = std::make_shared<TConnection>(*this, std::move(Socket));
-        Register(Connection);
-        asio::dispatch(Connection->Executor(), [Connection] { Connection->Begin(); });
-        Accept();
-      }));
-}
-
-bool TServerCore::ShedIdleConnection() {
-  std::shared_ptr<TConnection> Oldest;
-  int64_t Since = 0;
-  {
-    std::lock_guard Lock(ConnectionsLock);
-    for (auto& Weak : Connections) {
-      int64_t At;
-      if (auto C = Weak.lock(); C && (At = C->IdleSince.load()) != 0 && (!Oldest || At < Since)) {
-        Oldest = std::move(C);
-        Since = At;
-      }
+bool TServerCore::ShedIdle(TLoop& From) {
+  if (From.ShedOldestIdle()) return true;
+  for (auto& L : Loops)
+    if (L.get() != &From && L->IdleCount.load() > 0) {
+      L->Post({TTask::TKind::ShedIdle, -1, nullptr, nullptr});
+      return true;
     }
-  }
-  if (!Oldest) return false;
-  Oldest->IdleSince = 0;
-  TConnection& Ref = *Oldest;
-  asio::post(Ref.Executor(), [C = std::move(Oldest)] { C->ShedIfIdle(); });
-  return true;
-}
-
-void TServerCore::ArmSweeper() {
-  auto Interval = std::clamp<std::chrono::milliseconds>(
-      std::min(Settings.SessionTimeout, Settings.ProvisionalTimeout) / 4, std::chrono::milliseconds(10),
-      std::chrono::seconds(30));
-  Sweeper->expires_after(Interval);
-  Sweeper->async_wait([this](const boost::system::error_code& Ec) {
-    if (Ec || Stopping) return;
-    Sweep();
-    ArmSweeper();
-  });
-}
-
-void TServerCore::Register(const std::shared_ptr<TConnection>& Connection) {
-  std::lock_guard Lock(ConnectionsLock);
-  Connection->Registration = Connections.insert(Connections.end(), Connection);
-}
-
-void TServerCore::Unregister(std::list<std::weak_ptr<TConnection>>::iterator Registration) {
-  std::lock_guard Lock(ConnectionsLock);
-  Connections.erase(Registration);
-}
-
-void TServerCore::Shutdown() {
-  if (ShutdownStarted) return;
-  ShutdownStarted = true;
-  Stopping = true;
-  boost::system::error_code Ignored;
-  Acceptor->close(Ignored);
-  Sweeper->cancel();
-  RetryTimer->cancel();
-  if (Signals) Signals->cancel(Ignored);
-
-  std::vector<std::shared_ptr<TConnection>> Open;
-  {
-    std::lock_guard Lock(ConnectionsLock);
-    for (auto& Weak : Connections)
-      if (auto C = Weak.lock()) Open.push_back(std::move(C));
-  }
-  for (auto& C : Open) {
-    TConnection& Ref = *C;
-    asio::post(Ref.Executor(), [C = std::move(C)] { C->OnServerStop(); });
-  }
-  StopDeadline = TClock::now() + Settings.ShutdownGrace;
-  AwaitConnections();
-}
-
-void TServerCore::AwaitConnections() {
-  {
-    std::lock_guard Lock(ConnectionsLock);
-    // With no connection left the context runs out of work by itself.
-    if (Connections.empty()) return;
-  }
-  if (TClock::now() >= StopDeadline) {
-    Io.stop();
-    return;
-  }
-  StopTimer->expires_after(std::chrono::milliseconds(10));
-  StopTimer->async_wait([this](const boost::system::error_code&) { AwaitConnections(); });
+  return false;
 }
 
 }  // namespace tapkit::server

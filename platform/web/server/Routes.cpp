@@ -2,18 +2,34 @@
 // and the session cookie they carry.
 #include "Core.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 
-#include "../HttpUtil.h"
+#include <boost/beast/core/string.hpp>
 
 namespace tapkit::server {
 
+namespace {
+
+using boost::beast::iequals;
+
+// A year: a content-hashed URL names one text for good.
+constexpr std::string_view Immutable = "public, max-age=31536000, immutable";
+
+}  // namespace
+
 bool TConnection::IsFormContent() {
+  constexpr std::string_view Form = "application/x-www-form-urlencoded";
   std::string_view Type = Request()[bhttp::field::content_type];
+  // As browsers write it, before any other way of writing it.
+  if (Type == Form) return true;
   Type = Type.substr(0, Type.find(';'));
   while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
-  return beast::iequals(Type, "application/x-www-form-urlencoded");
+  return iequals(Type, Form);
 }
 
 // Whether the body of a request that waits for "100 Continue" could be
@@ -23,17 +39,17 @@ bool TConnection::WorthItsBody() {
   auto& Req = Request();
   std::string_view Path = Req.target().substr(0, Req.target().find('?'));
   return Req.method() == bhttp::verb::post &&
-         (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) && IsFormContent() &&
-         FServer.FindSession(CookieKeys(), false);
+         (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL ||
+          Path == TIWApplication::LoadedURL) &&
+         IsFormContent() && FServer.FindSession(CookieKeys(), false);
 }
 
 std::span<const TSessionKey> TConnection::CookieKeys() {
-  auto& Req = Request();
   size_t Count = 0;
-  for (auto It = Req.find(bhttp::field::cookie); It != Req.end() && It->name() == bhttp::field::cookie; ++It) {
+  Request().for_each(bhttp::field::cookie, [&](std::string_view Header) {
     // Other sites of the same host may set a cookie of the same name for a
     // path of their own; each one is tried.
-    httputil::ForEachCookieValue(It->value(), CookieName, [&](std::string_view Value) {
+    httputil::ForEachCookie(Header, CookieName, [&](std::string_view Value) {
       // Another process's session (behind the same proxy) is none of ours.
       if (const std::string& Instance = FServer.Settings.Instance; !Instance.empty()) {
         if (Value.size() <= Instance.size() || Value.substr(0, Instance.size()) != Instance ||
@@ -44,14 +60,14 @@ std::span<const TSessionKey> TConnection::CookieKeys() {
       if (TSessionKey::Parse(Value, FKeys[Count])) ++Count;
       return Count < FKeys.size();
     });
-    if (Count == FKeys.size()) break;
-  }
+    return Count < FKeys.size();
+  });
   return std::span<const TSessionKey>(FKeys.data(), Count);
 }
 
 void TConnection::Handle() {
   FState = TState::Busy;
-  ClearDeadline();
+  FDeadline = 0;
   auto& Req = Request();
   FClose = FClose || !Req.keep_alive() || FServer.Stopping;
   FHeadOnly = false;
@@ -63,7 +79,7 @@ void TConnection::Handle() {
     Proto = Proto.substr(0, Proto.find(','));
     while (!Proto.empty() && Proto.back() == ' ') Proto.remove_suffix(1);
     while (!Proto.empty() && Proto.front() == ' ') Proto.remove_prefix(1);
-    FSecure = beast::iequals(Proto, "https");
+    FSecure = iequals(Proto, "https");
   }
 
   std::string_view Target = Req.target();
@@ -75,11 +91,12 @@ void TConnection::Handle() {
       return SendText(Refused, Refused == 421 ? "unknown host" : "cross-origin request");
   }
 
-  if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL) {
+  if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL || Path == TIWApplication::LoadedURL) {
     if (Method != bhttp::verb::post) {
       FAnswer.Set(bhttp::field::allow, "POST");
       return SendText(405, "method not allowed");
     }
+    if (Path == TIWApplication::LoadedURL) return HandleLoaded();
     return HandlePost(Path == TIWApplication::CallBackURL);
   }
   if (Method != bhttp::verb::get && Method != bhttp::verb::head) {
@@ -103,17 +120,11 @@ void TConnection::Handle() {
 }
 
 unsigned TConnection::RefusedOrigin() {
-  auto& Req = Request();
-  // By find, not operator[]: more uses of that keep the compiler from
-  // inlining it where every request reads a field.
-  const auto Field = [&Req](auto Name) {
-    auto It = Req.find(Name);
-    return It == Req.end() ? std::string_view() : std::string_view(It->value());
-  };
-  const std::string_view Host = Field(bhttp::field::host);
+  const TRequest& Req = Request();
+  const std::string_view Host = Req[bhttp::field::host];
   if (!httputil::HostAllowed(Host, FServer.Settings.AllowedHosts)) return 421;
   if (Req.method() == bhttp::verb::post &&
-      httputil::FromAnotherOrigin(Field(bhttp::field::origin), Field(std::string_view("Sec-Fetch-Site")), Host))
+      httputil::FromAnotherOrigin(Req[bhttp::field::origin], Req["Sec-Fetch-Site"], Host))
     return 403;
   return 0;
 }
@@ -134,35 +145,67 @@ void LogDevRequest(const TRequest& Req, unsigned Status, TClock::time_point Star
 }  // namespace
 
 void TConnection::PrepareApplication(TIWApplication& App) {
-  auto& Req = Request();
-  App.Browser().SetUserAgent(Req[bhttp::field::user_agent]);
+  std::string_view Agent = Request()[bhttp::field::user_agent];
+  // A session's browser sends the same text with every request.
+  if (App.Browser().UserAgent() != Agent) App.Browser().SetUserAgent(Agent);
   App.SetSecure(FSecure);
   App.SetDevMode(FServer.Settings.DevMode);
 }
 
-template <class Work>
-void TConnection::RunInSession(std::shared_ptr<TSession> Session, Work W) {
-  TSession& S = *Session;
-  // The connection stays untouched until the work hands it back, so the
-  // work may use its request and fill its response from the session's strand.
-  asio::dispatch(S.Strand, Bind([Session = std::move(Session), W = std::move(W)](TConnection& C) mutable {
-    const auto Start = TClock::now();
-    try {
-      W(*Session);
-    } catch (const std::exception& E) {
-      std::cerr << "tapkit: request failed: " << E.what() << std::endl;
-      C.ResetResponse();
-      C.SetText(500, "internal error");
-    } catch (...) {
-      std::cerr << "tapkit: request failed with an unknown exception" << std::endl;
-      C.ResetResponse();
-      C.SetText(500, "internal error");
+void TConnection::RunInSession(std::shared_ptr<TSession> Session, std::function<void()> Work) {
+  FState = TState::Busy;
+  FDeadline = 0;
+  FWork = std::move(Work);
+  FSession = std::move(Session);
+  if (FSession) {
+    // The session's requests run on its home loop, where what they touch
+    // stays at hand; the connection stays there for its next ones.
+    TLoop* Home = FSession->Home.load(std::memory_order_relaxed);
+    if (Home && Home != FLoop && !FServer.Stopping) return FLoop->Move(*this, *Home);
+    // Waits for its turn when another request of the session runs; resumed
+    // on this loop then (OnResume).
+    if (!FSession->Enter(*this)) return;
+  }
+  RunWork();
+}
+
+void TConnection::Arrive(TLoop& Home) {
+  FLoop = &Home;
+  if (FSession && !FSession->Enter(*this)) return;
+  RunWork();
+}
+
+void TConnection::RunWork() {
+  // The connection stays untouched by its loop until the work hands it
+  // back, so the work may use its request and fill its answer.
+  const int64_t Began = FLoop->BeginWork();
+  const auto Start = TClock::now();
+  try {
+    if (FSession && !FSession->App) {
+      ResetResponse();
+      SetText(409, SessionExpired);
+    } else {
+      FWork();
     }
-    if (C.FServer.Settings.DevMode) LogDevRequest(C.Request(), C.FAnswer.Status(), Start);
-    C.FServer.Release(*Session);
-    Session.reset();
-    asio::dispatch(C.Executor(), C.Bind([](TConnection& Self) { Self.Write(); }));
-  }));
+  } catch (const std::exception& E) {
+    std::cerr << "tapkit: request failed: " << E.what() << std::endl;
+    ResetResponse();
+    SetText(500, "internal error");
+  } catch (...) {
+    std::cerr << "tapkit: request failed with an unknown exception" << std::endl;
+    ResetResponse();
+    SetText(500, "internal error");
+  }
+  FWork = nullptr;
+  if (FServer.Settings.DevMode && FSession) LogDevRequest(Request(), FAnswer.Status(), Start);
+  if (FSession) {
+    FServer.Release(*FSession);
+    std::shared_ptr<TSession> Session = std::move(FSession);
+    Session->Leave();
+  }
+  // Taken over while the work ran: the loop's new thread writes the answer.
+  if (!FLoop->EndWork(Began)) return Resume();
+  Write();
 }
 
 void TConnection::HandlePage() {
@@ -172,6 +215,8 @@ void TConnection::HandlePage() {
   if (!Session && FHeadOnly) {
     TIWApplication App(std::string(32, '0'), std::string(32, '0'));
     App.SetFormFactory(FServer.Factory);
+    // The page a GET would get: a new session's.
+    App.SetNewSession(true);
     SetPage(App);
     return Write();
   }
@@ -198,7 +243,11 @@ void TConnection::HandlePage() {
     FSetCookie.append(Session->Id).append("; Path=/; HttpOnly; SameSite=Lax");
     if (FSecure || FServer.Settings.SecureCookie) FSetCookie.append("; Secure");
   }
-  RunInSession(std::move(Session), [this](TSession& S) { SetPage(*S.App); });
+  RunInSession(std::move(Session), [this, Created] {
+    // A new session's page says once it has loaded, which keeps the session.
+    FSession->App->SetNewSession(Created);
+    SetPage(*FSession->App);
+  });
 }
 
 void TConnection::SetPage(TIWApplication& App) {
@@ -207,24 +256,35 @@ void TConnection::SetPage(TIWApplication& App) {
   FText.clear();
   App.RenderPage(FHead, FText);
   FAnswer.SetStatus(bhttp::status::ok);
-  FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
+  constexpr std::string_view Html = "text/html; charset=utf-8";
+  FAnswer.Set(bhttp::field::content_type, Html);
   FAnswer.Set(bhttp::field::cache_control, "no-store");
   // A page driven by taps must not be framed by another site.
   FAnswer.Set("X-Content-Type-Options", "nosniff");
   FAnswer.Set("Content-Security-Policy", "frame-ancestors 'self'");
   FAnswer.Set("X-Frame-Options", "SAMEORIGIN");
-  FAnswer.SetBody(FHead, FText);
-  FinishBody();
+  SetCompressibleBody(Html, FHead, FText);
 }
 
-void TConnection::HandlePost(bool CallBack) {
-  if (!IsFormContent()) return SendText(415, "expected application/x-www-form-urlencoded");
-  if (!httputil::DecodeForm(Request().body(), FFields)) return SendText(400, "malformed form data");
-
+// A post's form data, its session and its token: the session, held, or
+// null when the post has been answered already (a full submit's with a
+// page, as the browser shows it).
+std::shared_ptr<TSession> TConnection::AcceptPost(bool FullSubmit) {
+  if (!IsFormContent()) {
+    SendText(415, "expected application/x-www-form-urlencoded");
+    return nullptr;
+  }
+  if (!httputil::DecodeForm(Request().body(), FFields)) {
+    SendText(400, "malformed form data");
+    return nullptr;
+  }
   bool Created = false;
-  auto Session = FServer.AcquireSession(CookieKeys(), false, Created);
+  auto Session = FServer.AcquireSession(CookieKeys(), false, Created, false);
   if (!Session) {
-    if (CallBack) return SendText(409, SessionExpired);
+    if (!FullSubmit) {
+      SendText(409, SessionExpired);
+      return nullptr;
+    }
     // A full submit is the browser's own navigation, which shows the
     // answer: it loads the page again, as the page's script does on a
     // callback's 409, and so starts a new session.
@@ -237,7 +297,8 @@ void TConnection::HandlePost(bool CallBack) {
         "<meta http-equiv=\"refresh\" content=\"0; url=/\"><title>Session ended</title></head>\n"
         "<body><p>The session has ended. <a href=\"/\">Load the page again</a></p></body></html>\n";
     SetResult(Ended, false);
-    return Write();
+    Write();
+    return nullptr;
   }
   const std::string* Token = nullptr;
   for (const auto& [Name, Value] : FFields)
@@ -247,14 +308,39 @@ void TConnection::HandlePost(bool CallBack) {
     }
   if (!Token || !httputil::ConstantTimeEquals(*Token, Session->Token)) {
     FServer.Release(*Session);
-    return SendText(403, "invalid token");
+    SendText(403, "invalid token");
+    return nullptr;
   }
-  RunInSession(std::move(Session), [this, CallBack](TSession& S) {
-    TIWApplication& App = *S.App;
+  // Only a post that shows the token makes a new session last.
+  FServer.Establish(*Session);
+  return Session;
+}
+
+// A session's post: the session's request cycle.
+void TConnection::HandlePost(bool CallBack) {
+  auto Session = AcceptPost(!CallBack);
+  if (!Session) return;
+  RunInSession(std::move(Session), [this, CallBack] {
+    TIWApplication& App = *FSession->App;
     PrepareApplication(App);
     TRequestResult Result = CallBack ? App.ExecuteCallBack(FFields) : App.ExecuteSubmit(FFields);
     SetResult(Result, CallBack);
   });
+}
+
+// The page's word that it has loaded in a browser: a post with the token
+// that establishes a new session (see TIWServerSettings::ProvisionalTimeout)
+// and runs nothing.
+void TConnection::HandleLoaded() {
+  auto Session = AcceptPost(false);
+  if (!Session) return;
+  FServer.Release(*Session);
+  // An empty 200, not a 204, which Chromium's DevTools protocol may report
+  // as a failed fetch to a test watching the page's requests.
+  FAnswer.SetStatus(bhttp::status::ok);
+  FAnswer.Set(bhttp::field::cache_control, "no-store");
+  FinishBody();
+  Write();
 }
 
 void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
@@ -290,34 +376,54 @@ void TConnection::SetResult(TRequestResult& Result, bool CallBack) {
   } else {
     FText = std::move(Result.Body);
     FAnswer.SetStatus(bhttp::status::ok);
-    FAnswer.Set(bhttp::field::content_type,
-                  Result.ContentType.empty() ? std::string_view("text/xml; charset=utf-8") : Result.ContentType);
-    FAnswer.SetBody(FText);
-    FinishBody();
+    std::string_view Type =
+        Result.ContentType.empty() ? std::string_view("text/xml; charset=utf-8") : std::string_view(Result.ContentType);
+    FAnswer.Set(bhttp::field::content_type, Type);
+    SetCompressibleBody(Type, FText);
   }
   FAnswer.Set(bhttp::field::cache_control, "no-store");
 }
 
+// A script or other compiled-in file. Under its content-hashed URL (the
+// one pages name, see TIWServerInternalFiles::VersionedURL) it is cached
+// for a year and never asked for again; under any other, for an hour.
 void TConnection::HandleInternal(const TIWServerInternalFiles::TFile& File) {
-  FScratch.clear();
-  if (File.ETag.empty() || File.ETag.front() != '"') {
-    FScratch.append("\"").append(File.ETag).append("\"");
-  } else {
-    FScratch = File.ETag;
-  }
-  FAnswer.Set(bhttp::field::etag, FScratch);
-  // The client runtime is asked for again with every page (and is mostly
-  // not modified): that request, with the cookie, establishes the session.
-  FAnswer.Set(bhttp::field::cache_control,
-              File.URL == TIWApplication::ClientScriptURL ? "no-cache" : "public, max-age=3600");
-  if (!File.ETag.empty() && httputil::ETagMatches(Request()[bhttp::field::if_none_match], FScratch)) {
-    FAnswer.SetStatus(bhttp::status::not_modified);
-    return Write();
-  }
-  FAnswer.SetStatus(bhttp::status::ok);
-  FAnswer.Set(bhttp::field::content_type, File.ContentType);
-  FAnswer.SetBody(File.Data);
-  FinishBody();
+  std::string_view Query = Request().target();
+  size_t Mark = Query.find('?');
+  Query = Mark == std::string_view::npos ? std::string_view() : Query.substr(Mark + 1);
+  const bool Versioned = !File.ETag.empty() && Query.size() == File.ETag.size() + 2 && Query.substr(0, 2) == "v=" &&
+                         Query.substr(2) == File.ETag;
+  const bool Worth = FServer.Settings.Compress && TCompressor::Worth(File.ContentType, File.Data.size());
+  const TCoding Coding = Worth ? TCompressor::Choose(Request()[bhttp::field::accept_encoding]) : TCoding::Identity;
+  auto Answer = [this, &File, Versioned, Worth, Coding] {
+    std::string_view Body = FServer.Compressor.FileBody(File, Coding);
+    const bool Coded = Body.data() != File.Data.data();
+    FScratch.clear();
+    // Each coding is a text of its own, with a tag of its own.
+    if (File.ETag.empty() || File.ETag.front() != '"') {
+      FScratch.append("\"").append(File.ETag);
+      if (Coded) FScratch.append("-").append(CodingName(Coding));
+      FScratch.append("\"");
+    } else {
+      FScratch = File.ETag;
+    }
+    FAnswer.Set(bhttp::field::etag, FScratch);
+    FAnswer.Set(bhttp::field::cache_control, Versioned ? Immutable : std::string_view("public, max-age=3600"));
+    if (Worth) FAnswer.Set(bhttp::field::vary, "Accept-Encoding");
+    if (!File.ETag.empty() && httputil::ETagMatches(Request()[bhttp::field::if_none_match], FScratch)) {
+      FAnswer.SetStatus(bhttp::status::not_modified);
+      return;
+    }
+    FAnswer.SetStatus(bhttp::status::ok);
+    FAnswer.Set(bhttp::field::content_type, File.ContentType);
+    if (Coded) FAnswer.Set(bhttp::field::content_encoding, CodingName(Coding));
+    FAnswer.SetBody(Body);
+    FinishBody();
+  };
+  // Coding a file the first time takes a while; it runs as work that may
+  // hand the loop to another thread.
+  if (Coding != TCoding::Identity) return RunInSession(nullptr, Answer);
+  Answer();
   Write();
 }
 
@@ -331,40 +437,35 @@ void TConnection::HandleStatic(std::string_view Path) {
     case httputil::TStaticLookup::Found:
       break;
   }
-  std::error_code Ec;
-  auto Size = fs::file_size(File, Ec);
-  auto Time = fs::last_write_time(File, Ec);
-  if (Ec) return SendText(404, "not found");
-
+  int Fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat Info {};
+  if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    if (Fd >= 0) ::close(Fd);
+    return SendText(404, "not found");
+  }
   char Tag[64];
-  int N = std::snprintf(Tag, sizeof Tag, "\"%llx-%llx\"", static_cast<unsigned long long>(Size),
-                        static_cast<unsigned long long>(Time.time_since_epoch().count()));
+  int N = std::snprintf(Tag, sizeof Tag, "\"%llx-%llx\"", static_cast<unsigned long long>(Info.st_size),
+                        static_cast<unsigned long long>(Info.st_mtim.tv_sec) * 1000000000ull +
+                            static_cast<unsigned long long>(Info.st_mtim.tv_nsec));
   std::string_view ETag(Tag, static_cast<size_t>(N));
   std::string_view Type = httputil::ContentTypeForPath(File);
   if (httputil::ETagMatches(Request()[bhttp::field::if_none_match], ETag)) {
+    ::close(Fd);
     FAnswer.SetStatus(bhttp::status::not_modified);
     FAnswer.Set(bhttp::field::etag, ETag);
     return Write();
   }
+  FAnswer.SetStatus(bhttp::status::ok);
+  FAnswer.Set(bhttp::field::content_type, Type);
+  FAnswer.Set(bhttp::field::etag, ETag);
+  FAnswer.SetContentLength(static_cast<std::uint64_t>(Info.st_size));
   if (FHeadOnly) {
-    FAnswer.SetStatus(bhttp::status::ok);
-    FAnswer.Set(bhttp::field::content_type, Type);
-    FAnswer.Set(bhttp::field::etag, ETag);
-    FAnswer.SetContentLength(Size);
-    return Write();
+    ::close(Fd);
+  } else {
+    FFile = Fd;
+    FFileOffset = 0;
+    FFileLeft = static_cast<size_t>(Info.st_size);
   }
-  auto& Response = FFileResponse.emplace();
-  beast::error_code OpenEc;
-  Response.body().open(File.c_str(), beast::file_mode::scan, OpenEc);
-  if (OpenEc) {
-    FFileResponse.reset();
-    return SendText(404, "not found");
-  }
-  Response.result(bhttp::status::ok);
-  Response.version(Request().version());
-  Response.set(bhttp::field::content_type, Type);
-  Response.set(bhttp::field::etag, ETag);
-  Response.content_length(Response.body().size());
   Write();
 }
 

@@ -12,8 +12,11 @@ export class WebDriverSession {
     this.id = id;
   }
 
+  // A browser that comes up at all does so within seconds; one that has
+  // not within 30 s has hung on its start (seen on a loaded machine), and
+  // the error says so (notStarted) for the caller to start afresh.
   static async create(base, capabilities) {
-    const value = await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } });
+    const value = await request(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, 30000);
     return new WebDriverSession(base, value.sessionId);
   }
 
@@ -88,7 +91,7 @@ export class WebDriverSession {
 
 // One connection a command: WebKitWebDriver drops idle connections, and a
 // command sent on one it has just dropped would be lost.
-function send(base, method, path, body) {
+function send(base, method, path, body, timeoutMs) {
   const data = body === undefined ? null : Buffer.from(JSON.stringify(body), 'utf8');
   return new Promise((done, fail) => {
     const req = http.request(new URL(path, base), {
@@ -103,13 +106,17 @@ function send(base, method, path, body) {
     });
     req.on('error', fail);
     // A command never takes this long unless the driver has lost its browser.
-    req.setTimeout(120000, () => req.destroy(new WebDriverError(`${method} ${path}: no answer in 120 s`)));
+    req.setTimeout(timeoutMs, () => {
+      const e = new WebDriverError(`${method} ${path}: no answer in ${timeoutMs / 1000} s`);
+      e.notStarted = path === '/session';
+      req.destroy(e);
+    });
     req.end(data);
   });
 }
 
-async function request(base, method, path, body) {
-  const { status, text } = await send(base, method, path, body);
+async function request(base, method, path, body, timeoutMs = 120000) {
+  const { status, text } = await send(base, method, path, body, timeoutMs);
   let json;
   try {
     json = JSON.parse(text);

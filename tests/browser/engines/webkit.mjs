@@ -183,9 +183,41 @@ export async function launch() {
   if (!driverPath) throw new Error('WebKitWebDriver not found: install webkit2gtk-driver or set TAPKIT_WEBKIT_DRIVER');
   const binary = miniBrowserPath();
   const proxy = await startHookProxy();
+  let driver;
+  try {
+    driver = await startDriver(driverPath);
+  } catch (e) {
+    await proxy.close();
+    throw e;
+  }
+  return {
+    name: 'webkit',
+    touch: false,
+    async newPhone() {
+      try {
+        return await new WebKitPhone(this).start(driver.url, proxy, binary);
+      } catch (e) {
+        if (!e.notStarted) throw e;
+        // The driver waits on a browser that hung while starting: a fresh
+        // driver (and browser) once more.
+        console.log('# webkit: the browser did not start within 30 s; once more with a fresh driver');
+        await driver.stop();
+        driver = await startDriver(driverPath);
+        return new WebKitPhone(this).start(driver.url, proxy, binary);
+      }
+    },
+    async close() {
+      await driver.stop();
+      await proxy.close();
+    },
+  };
+}
+
+// WebKitWebDriver on a free port, in its own process group: the browsers
+// it starts go with it at the end, even one whose session a crash has
+// already ended.
+async function startDriver(driverPath) {
   const port = await freePort();
-  // Its own process group: the browsers it starts go with it at the end,
-  // even one whose session a crash has already ended.
   const child = spawn(driverPath, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const signalAll = (signal) => {
     try {
@@ -197,10 +229,10 @@ export async function launch() {
   let err = '';
   child.stderr.setEncoding('utf8').on('data', (d) => { err += d; });
   const exited = new Promise((done) => child.once('exit', done));
-  const driver = `http://127.0.0.1:${port}`;
+  const url = `http://127.0.0.1:${port}`;
   for (let i = 0; ; i++) {
     try {
-      const res = await fetch(`${driver}/status`);
+      const res = await fetch(`${url}/status`);
       if (res.ok) break;
     } catch {
       // Not listening yet.
@@ -208,25 +240,19 @@ export async function launch() {
     if (child.exitCode !== null || i > 100) {
       signalAll('SIGKILL');
       child.stderr.destroy();
-      await proxy.close();
       throw new Error(`WebKitWebDriver did not start: ${err}`);
     }
     await new Promise((done) => setTimeout(done, 100));
   }
   return {
-    name: 'webkit',
-    touch: false,
-    newPhone() {
-      return new WebKitPhone(this).start(driver, proxy, binary);
-    },
-    async close() {
+    url,
+    async stop() {
       signalAll('SIGTERM');
       const timer = setTimeout(() => signalAll('SIGKILL'), 5000);
       if (child.exitCode === null && child.signalCode === null) await exited;
       clearTimeout(timer);
       // A browser left over would hold the driver's output open.
       child.stderr.destroy();
-      await proxy.close();
     },
   };
 }
