@@ -1010,6 +1010,36 @@ TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
   ExpectServing();
 }
 
+// A main form that cannot be made (its database is down, say): every
+// request for the page is answered 500, HEAD as well, and the server's
+// thread goes on serving.
+class TUnmakeableForm : public TIWAppForm {
+ public:
+  explicit TUnmakeableForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    throw std::runtime_error("form failed on purpose");
+  }
+};
+
+TEST(ServerFailures, AFormThatCannotBeMadeIsA500ForGetAndHead) {
+  TIWServer S;
+  S.Settings().Port = 0;
+  S.Settings().Quiet = true;
+  S.SetMainForm<TUnmakeableForm>();
+  const unsigned short Port = S.Start();
+  testing::internal::CaptureStderr();
+  for (int Round = 0; Round < 2; ++Round) {
+    for (const char* Method : {"HEAD", "GET"}) {
+      TClient C(Port);
+      TReply R = C.Request(std::string(Method) + " / HTTP/1.1\r\nHost: x\r\n\r\n", Method[0] == 'H');
+      EXPECT_EQ(R.Status, 500) << Method << " round " << Round;
+    }
+  }
+  TClient C(Port);
+  EXPECT_EQ(C.Request(GetText("/missing")).Status, 404);
+  testing::internal::GetCapturedStderr();
+  S.Stop();
+}
+
 // While one session's handler takes its time, another session's requests
 // are answered, also on the thread the handler holds (one thread): its
 // connections go to another.
