@@ -166,13 +166,15 @@ struct TReply {
 
 class TClient {
  public:
-  explicit TClient(unsigned short Port) {
+  // MayBeRefused: by a server that is stopping; the client then reads nothing.
+  explicit TClient(unsigned short Port, bool MayBeRefused = false) {
     FFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in A{};
     A.sin_family = AF_INET;
     A.sin_port = htons(Port);
     A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(FFd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) ADD_FAILURE() << "cannot connect";
+    if (::connect(FFd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 && !MayBeRefused)
+      ADD_FAILURE() << "cannot connect";
   }
   ~TClient() { ::close(FFd); }
   TClient(const TClient&) = delete;
@@ -186,6 +188,13 @@ class TClient {
   }
 
   void EndSending() { ::shutdown(FFd, SHUT_WR); }
+  // Closes with a reset, as a client that gives up does, whatever is unread.
+  void Reset() {
+    linger Now{1, 0};
+    ::setsockopt(FFd, SOL_SOCKET, SO_LINGER, &Now, sizeof Now);
+    ::close(FFd);
+    FFd = -1;
+  }
 
   // One response; Status stays 0 when the connection ends first.
   TReply Read(bool HeadRequest = false) {
@@ -1183,6 +1192,71 @@ TEST_F(ServerTest, OneRequestOfASessionAtATimeSessionsInParallel) {
   EXPECT_EQ(Second.get().Status, 200);
   std::lock_guard G(Seen().Lock);
   EXPECT_EQ(Seen().Meeting, 2);
+}
+
+// Careful, careless and hostile clients at once on four threads: pages,
+// pipelined posts of shared sessions (which move to their home loops and
+// wait their turn there), slow handlers that hand loops over, clients that
+// give up mid-request or reset mid-answer; then a stop while they go on.
+// Every request sent whole is answered right until the stop.
+TEST_F(ServerTest, ManyClientsAtOnceThenAStop) {
+  Server.Settings().Threads = 4;
+  Server.Settings().ShutdownGrace = 200ms;
+  Start();
+  std::vector<TPage> Pages;
+  for (int I = 0; I < 3; ++I) Pages.push_back(OpenPage());
+  std::atomic<bool> Stopping{false}, Stopped{false};
+  std::atomic<int> Wrong{0}, Answered{0};
+  auto Expect = [&](int Status, int Wanted, const char* What) {
+    if (Status == Wanted) ++Answered;
+    else if (!Stopping && ++Wrong <= 5) ADD_FAILURE() << What << ": " << Status;
+  };
+  // The first half makes 40 rounds, the others go on until the stop is done.
+  auto Client = [&](int Id) {
+    for (int Round = 0; Id < 6 ? Round < 40 : !Stopped; ++Round) {
+      const TPage& P = Pages[static_cast<size_t>(Id + Round) % Pages.size()];
+      TClient C(Port, true);
+      switch ((Id + Round) % 6) {
+        case 0: {
+          std::string Seq = PostText("/$/callback", "IW_CallBack=Test.Seq&N=1&IW_Token=" + P.Token, P.Cookie);
+          C.Send(Seq + GetText("/", P.Cookie) + Seq);
+          for (int Status : {200, 200, 200}) Expect(C.Read().Status, Status, "pipelined");
+          break;
+        }
+        case 1:
+          Expect(C.Request(PostText("/$/callback", "IW_CallBack=Test.Slow&IW_Token=" + P.Token, P.Cookie)).Status,
+                 200, "slow");
+          break;
+        case 2:
+          C.Send(PostText("/$/callback", "IW_CallBack=Test.Seq&N=2&IW_Token=" + P.Token, P.Cookie).substr(0, 60));
+          break;
+        case 3:
+          C.Send(GetText("/", P.Cookie) + PostText("/$/callback", "IW_CallBack=Test.Big&IW_Token=" + P.Token,
+                                                   P.Cookie + "Accept-Encoding: gzip\r\n"));
+          C.Reset();
+          break;
+        case 4:
+          Expect(C.Request("HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", true).Status, 200, "head");
+          Expect(C.Request(GetText("/$/tapkit.js", "Accept-Encoding: br, gzip\r\n")).Status, 200, "script");
+          break;
+        case 5:
+          C.Send(GetText("/missing") + GetText("/missing"));
+          C.EndSending();
+          for (int Status : {404, 404}) Expect(C.Read().Status, Status, "half-closed");
+          break;
+      }
+    }
+  };
+  std::vector<std::thread> Clients;
+  for (int I = 0; I < 12; ++I) Clients.emplace_back(Client, I);
+  for (int I = 0; I < 6; ++I) Clients[static_cast<size_t>(I)].join();
+  Stopping = true;
+  Server.Stop();
+  Stopped = true;
+  for (size_t I = 6; I < Clients.size(); ++I) Clients[I].join();
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_GT(Answered, 0);
+  EXPECT_TRUE(Refuses(Port));
 }
 
 // Every answer's status line and fields, in their order, byte for byte;
