@@ -1416,6 +1416,13 @@ TEST_F(ServerTest, ContinueOnlyForAPostThatCanBeServed) {
   }
   TClient Good(Port);
   EXPECT_EQ(Good.Request(Head(Form, P.Cookie)).Status, 100);
+  // HTTP/1.0 has no interim answers: the body that follows is read at once.
+  std::string Body = "IW_CallBack=Test.Echo&IW_Token=" + P.Token;
+  TClient Old(Port);
+  Old.Send("POST /$/callback HTTP/1.0\r\nExpect: 100-continue\r\nContent-Type: " + Form +
+           "\r\nContent-Length: " + std::to_string(Body.size()) + "\r\n" + P.Cookie + "\r\n");
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(Old.Request(Body).Status, 200);
 }
 
 TEST_F(ServerTest, AnUnknownCallbackIsNotEchoedAtLength) {

@@ -184,7 +184,10 @@ bool TConnection::ReadMore() {
 // The head is read and a body follows. False when the request is handled
 // without it, or a 100 Continue goes first.
 bool TConnection::OnHead() {
-  if (!boost::beast::iequals(Request()[bhttp::field::expect], "100-continue")) return true;
+  // An HTTP/1.0 client knows no interim answer and would take it for the
+  // final one: its expectation is ignored.
+  if (Request().version() < 11 || !boost::beast::iequals(Request()[bhttp::field::expect], "100-continue"))
+    return true;
   // Answered without the body, which is then not read but drained.
   if (!WorthItsBody()) {
     FClose = true;
