@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -1592,6 +1593,59 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   ::kill(Child, SIGTERM);
   int Status = 0;
   ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+}
+
+// A long pipeline answered as it comes must not nest the reading of each
+// request inside the answer to the last: the server's thread has a small
+// stack here, which that would outgrow within some thousands of requests.
+TEST(ServerUnderPressure, ALongPipelineKeepsToASmallStack) {
+  int Out[2];
+  ASSERT_EQ(::pipe(Out), 0);
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::dup2(Out[1], STDOUT_FILENO);
+    ::close(Out[0]);
+    pthread_attr_t Small;
+    pthread_attr_init(&Small);
+#ifdef TAPKIT_SANITIZE
+    pthread_attr_setstacksize(&Small, 512 * 1024);
+#else
+    pthread_attr_setstacksize(&Small, 64 * 1024);
+#endif
+    pthread_t Thread;
+    static int Result = 1;
+    pthread_create(&Thread, &Small, [](void*) -> void* {
+      TIWServer S;
+      S.Settings().Port = 0;
+      S.SetMainForm<TServerTestForm>();
+      Result = S.Run();
+      return nullptr;
+    }, nullptr);
+    pthread_join(Thread, nullptr);
+    ::_exit(Result);
+  }
+  ::close(Out[1]);
+  std::string Line;
+  char C;
+  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
+  ::close(Out[0]);
+  std::smatch M;
+  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+  constexpr int Requests = 200000;
+  TClient Client(static_cast<unsigned short>(std::stoi(M[1])));
+  std::thread Sender([&] {
+    const std::string Block = Repeat(GetText("/missing"), 1000);
+    for (int I = 0; I < Requests / 1000; ++I) Client.Send(Block);
+  });
+  int Answered = 0;
+  while (Answered < Requests && Client.Read().Status == 404) ++Answered;
+  Sender.join();
+  EXPECT_EQ(Answered, Requests);
+  ::kill(Child, SIGTERM);
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status)) << "ended by signal " << WTERMSIG(Status);
 }
 
 // ---------------------------------------------------------------------------
