@@ -213,12 +213,15 @@ void TConnection::HandlePage() {
   // HEAD makes no session: the page is rendered for its length and dropped.
   auto Session = FServer.AcquireSession(CookieKeys(), !FHeadOnly, Created);
   if (!Session && FHeadOnly) {
-    TIWApplication App(std::string(32, '0'), std::string(32, '0'));
-    App.SetFormFactory(FServer.Factory);
-    // The page a GET would get: a new session's.
-    App.SetNewSession(true);
-    SetPage(App);
-    return Write();
+    // Made and rendered as work, as a session's page is: a form that
+    // throws is a 500, and one that takes long hands the loop over.
+    return RunInSession(nullptr, [this] {
+      TIWApplication App(std::string(32, '0'), std::string(32, '0'));
+      App.SetFormFactory(FServer.Factory);
+      // The page a GET would get: a new session's.
+      App.SetNewSession(true);
+      SetPage(App);
+    });
   }
   if (!Session) {
     // A visitor's browser shows this, so it is a page of its own; the
