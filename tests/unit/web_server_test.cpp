@@ -1557,6 +1557,11 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   // and reports a fault when there are none left.
   GTEST_SKIP() << "not under the sanitizers";
 #endif
+  // A file of the static folder, which the server cannot open while it is
+  // out of descriptors: that is no 404.
+  const fs::path Folder = fs::temp_directory_path() / ("tapkit-fd-limit-" + std::to_string(::getpid()));
+  fs::create_directories(Folder);
+  std::ofstream(Folder / "here.txt") << "here";
   int Out[2];
   ASSERT_EQ(::pipe(Out), 0);
   pid_t Child = ::fork();
@@ -1569,6 +1574,7 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
     TIWServer S;
     S.Settings().Port = 0;
     S.Settings().ReadTimeout = 60s;
+    S.Settings().StaticFolder = Folder.string();
     S.SetMainForm<TServerTestForm>();
     ::_exit(S.Run());
   }
@@ -1590,9 +1596,23 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   }
   EXPECT_TRUE(Clients.front()->ClosedByServer());
   EXPECT_EQ(Clients.back()->Request(GetText("/missing")).Status, 404);
+  // Connections part-way through a request are not shed: with enough of
+  // them every descriptor is taken, and the file cannot be opened.
+  std::vector<std::unique_ptr<TClient>> Busy;
+  for (int I = 0; I < 60; ++I) {
+    Busy.push_back(std::make_unique<TClient>(Port, true));
+    Busy.back()->Send("GET /here.txt HTTP/1.1\r\n");
+  }
+  // Time for the server to take them in (it takes them as fast as they come).
+  std::this_thread::sleep_for(500ms);
+  Busy.front()->Send("Host: x\r\n\r\n");
+  TReply Answer = Busy.front()->Read();
+  EXPECT_EQ(Answer.Status, 503);
+  EXPECT_EQ(Answer.Header("retry-after"), "1");
   ::kill(Child, SIGTERM);
   int Status = 0;
   ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  fs::remove_all(Folder);
 }
 
 // A long pipeline answered as it comes must not nest the reading of each

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -441,6 +442,11 @@ void TConnection::HandleStatic(std::string_view Path) {
       break;
   }
   int Fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+    // The file is there; the process is out of descriptors for now.
+    FAnswer.Set(bhttp::field::retry_after, "1");
+    return SendText(503, "server busy");
+  }
   struct stat Info {};
   if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
     if (Fd >= 0) ::close(Fd);
