@@ -814,7 +814,7 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   Xml.reserve(512);
   Xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
   // A control may invalidate others while it renders; those wait for the next request.
-  const std::vector<TIWBaseControl*> Changed = std::move(FInvalidated);
+  std::vector<TIWBaseControl*> Changed = std::move(FInvalidated);
   FInvalidated.clear();
   for (TIWBaseControl* C : Changed) {
     auto* Control = dynamic_cast<TIWCustomControl*>(C);
@@ -824,6 +824,11 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
       Tag->Render(Xml);
       Xml += '\n';
     }
+  }
+  // The list's storage serves the next request, unless rendering noted controls for it.
+  if (FInvalidated.empty()) {
+    Changed.clear();
+    FInvalidated.swap(Changed);
   }
   for (const std::string& Script : FCallBackResponse.Scripts()) {
     Xml += "<script>";

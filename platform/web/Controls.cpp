@@ -478,10 +478,12 @@ void AppendFontStyle(std::string& Out, const TIWFont& Font, const TIWCompContext
 // The caption script of an asynchronous update: the text as a script string.
 void QueueInnerHTML(const std::string& Id, const std::string& Html) {
   if (TIWApplication* App = TIWApplication::Current()) {
-    std::string Script = "var el = document.getElementById(\"" + Id + "\");\rif (el){\r  el.innerHTML = \"";
-    Script += JSStringEscape(Html);
-    Script += "\";\r}\r";
-    App->CallBackResponse().AddJavaScriptToExecute(Script);
+    std::string Script;
+    Script.reserve(64 + Id.size() + Html.size());
+    Script.append("var el = document.getElementById(\"").append(Id).append("\");\rif (el){\r  el.innerHTML = \"");
+    AppendJSStringEscape(Script, Html);
+    Script.append("\";\r}\r");
+    App->CallBackResponse().AddJavaScriptToExecute(std::move(Script));
   }
 }
 
@@ -620,7 +622,7 @@ std::unique_ptr<TIWXMLTag> TIWCustomEdit::RenderAsync(TIWCompContext& AContext) 
     std::string Script = "var el = FindElem(\"" + HTMLName() + "\");\rif (el){\r  el.value = \"";
     Script += JSStringEscape(FText);
     Script += "\";\r}\r";
-    App->CallBackResponse().AddJavaScriptToExecute(Script);
+    App->CallBackResponse().AddJavaScriptToExecute(std::move(Script));
   }
   return Tag;
 }
