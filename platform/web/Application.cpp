@@ -173,7 +173,7 @@ std::string_view ScriptText(std::string_view Script) {
 
 TIWCustomControl* FindIn(const TIWContainer& Container, std::string_view HTMLName) {
   for (TIWBaseControl* C : Container.ControlList()) {
-    if (C->HTMLName() == HTMLName) return dynamic_cast<TIWCustomControl*>(C);
+    if (C->HTMLName() == HTMLName) return C->AsCustomControl();
     if (const TIWContainer* Inner = C->AsContainer())
       if (TIWCustomControl* Found = FindIn(*Inner, HTMLName)) return Found;
   }
@@ -601,7 +601,7 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
       auto V = Values.find(Name);
       Value = V == Values.end() ? nullptr : V->second;
       auto C = Value ? Controls.find(Name) : Controls.end();
-      Control = C == Controls.end() ? nullptr : dynamic_cast<TIWCustomControl*>(C->second);
+      Control = C == Controls.end() ? nullptr : C->second->AsCustomControl();
     } else {
       Value = FindField(Fields, Name);
       Control = Value ? FindControl(Name) : nullptr;
@@ -817,7 +817,7 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   std::vector<TIWBaseControl*> Changed = std::move(FInvalidated);
   FInvalidated.clear();
   for (TIWBaseControl* C : Changed) {
-    auto* Control = dynamic_cast<TIWCustomControl*>(C);
+    TIWCustomControl* Control = C->AsCustomControl();
     if (!Control || !IsOnForm(Control, FActiveForm)) continue;
     std::unique_ptr<TIWXMLTag> Tag = Control->RenderAsync(Context);
     if (Tag) {

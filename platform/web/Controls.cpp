@@ -375,12 +375,12 @@ void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag
   // itself, or the regions it shows, while it renders.
   std::vector<std::unique_ptr<TIWHTMLTag>> Tags(Ordered.size());
   for (size_t i = 0; i < Ordered.size(); ++i)
-    if (auto* Control = dynamic_cast<TIWCustomControl*>(Ordered[i])) Tags[i] = Control->RenderHTML(AContext);
+    if (TIWCustomControl* Control = Ordered[i]->AsCustomControl()) Tags[i] = Control->RenderHTML(AContext);
   const std::vector<TAlignLayout> Layout = LayOut(FControls);
   std::string Style;
   for (size_t i = 0; i < Ordered.size(); ++i) {
     TIWBaseControl* Child = Ordered[i];
-    auto* Control = dynamic_cast<TIWCustomControl*>(Child);
+    TIWCustomControl* Control = Child->AsCustomControl();
     std::unique_ptr<TIWHTMLTag>& ChildTag = Tags[i];
     if (!Control || !ChildTag) continue;
     const size_t Index = static_cast<size_t>(std::find(FControls.begin(), FControls.end(), Child) - FControls.begin());
