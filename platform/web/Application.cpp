@@ -772,8 +772,13 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
 
   TStringList EventParams;
   EventParams.Reserve(Fields.size());
-  for (const auto& [Key, Value] : Fields)
-    if (Key != formfield::Token) EventParams.Add(Key + "=" + Value);
+  for (const auto& [Key, Value] : Fields) {
+    if (Key == formfield::Token) continue;
+    std::string Line;
+    Line.reserve(Key.size() + 1 + Value.size());
+    Line.append(Key).append(1, '=').append(Value);
+    EventParams.Add(std::move(Line));
+  }
 
   // Copied: the callback may register callbacks again and so move the entry.
   const TCallBack Method = Entry->Method;
