@@ -33,6 +33,7 @@
 #include "web/HttpUtil.h"
 #include "rtl/Version.h"
 #include "web/Server.h"
+#include "web/server/Request.h"
 
 using namespace tapkit;
 using namespace std::chrono_literals;
@@ -430,6 +431,52 @@ TEST(HttpUtil, DecodedTextIsValidUTF8) {
   TFormFields Fields;
   ASSERT_TRUE(httputil::DecodeForm("v=%FF%01ok&%C3=%E2%82%AC", Fields));
   EXPECT_EQ(Fields, (TFormFields{{"v", R + "\x01ok"}, {R, "\xE2\x82\xAC"}}));
+}
+
+// Field names are read in any case, and only a whole name matches: one
+// that differs in its first, a middle or its last letter from a field the
+// server reads is some other field.
+TEST(RequestReader, FieldNamesMatchInAnyCaseAndWhole) {
+  struct TCase {
+    std::string Line;
+    std::string_view Name;
+    std::string Value;  // empty: not read as Name
+  } Cases[] = {
+      {"host: a", "Host", "a"},
+      {"HOST: a", "Host", "a"},
+      {"Hosu: a", "Host", ""},
+      {"Gost: a", "Host", ""},
+      {"cOOKIE: k=v", "Cookie", "k=v"},
+      {"Cookid: k=v", "Cookie", ""},
+      {"CONTENT-TYPE: text/plain", "Content-Type", "text/plain"},
+      {"Content-Typf: text/plain", "Content-Type", ""},
+      {"sec-fetch-site: cross-site", "Sec-Fetch-Site", "cross-site"},
+      {"Sec-Fetch-Mode: cors", "Sec-Fetch-Site", ""},
+      {"Sec-Fetch-Sitf: cross-site", "Sec-Fetch-Site", ""},
+      {"accept-ENCODING: gzip", "Accept-Encoding", "gzip"},
+      {"Accept-Language: en", "Accept-Encoding", ""},
+      {"x-forwarded-proto: https", "X-Forwarded-Proto", "https"},
+      {"X-Forwarded-Prots: https", "X-Forwarded-Proto", ""},
+  };
+  for (const TCase& C : Cases) {
+    std::string Head = "GET / HTTP/1.1\r\n" + C.Line + "\r\n";
+    if (C.Name != "Host") Head += "Host: h\r\n";
+    Head += "\r\n";
+    const size_t Size = Head.size();
+    Head.append(4, '\0');  // what the reader's scans stop at
+    server::TRequest Request;
+    server::TRequestReader Reader;
+    Reader.Reset(Request, 8192, 8192);
+    server::TRequestReader::TStatus Status;
+    const size_t Used = Reader.Read(std::string_view(Head.data(), Size), Status);
+    if (C.Name == "Host" && C.Value.empty()) {
+      EXPECT_EQ(Status, server::TRequestReader::TStatus::Error) << C.Line;  // no Host field
+      continue;
+    }
+    EXPECT_EQ(Status, server::TRequestReader::TStatus::Done) << C.Line;
+    EXPECT_EQ(Used, Size) << C.Line;
+    EXPECT_EQ(Request[C.Name], C.Value) << C.Line;
+  }
 }
 
 TEST(HttpUtil, CookiesTagsAndKeys) {
