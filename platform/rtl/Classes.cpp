@@ -516,6 +516,11 @@ int TStringList::Add(const std::string& S) {
   return Count() - 1;
 }
 
+int TStringList::Add(std::string&& S) {
+  FItems.push_back(std::move(S));
+  return Count() - 1;
+}
+
 void TStringList::Insert(int Index, const std::string& S) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
   FItems.insert(FItems.begin() + Index, S);

@@ -478,6 +478,8 @@ class TStringList : public TStrings {
   const std::string& Get(int Index) const override;
   void Put(int Index, const std::string& S) override;
   int Add(const std::string& S) override;
+  // A line built for the list is taken over, not copied.
+  int Add(std::string&& S);
   void Insert(int Index, const std::string& S) override;
   void Delete(int Index) override;
   void Clear() override { FItems.clear(); }

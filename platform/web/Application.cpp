@@ -173,7 +173,7 @@ std::string_view ScriptText(std::string_view Script) {
 
 TIWCustomControl* FindIn(const TIWContainer& Container, std::string_view HTMLName) {
   for (TIWBaseControl* C : Container.ControlList()) {
-    if (C->HTMLName() == HTMLName) return dynamic_cast<TIWCustomControl*>(C);
+    if (C->HTMLName() == HTMLName) return C->AsCustomControl();
     if (const TIWContainer* Inner = C->AsContainer())
       if (TIWCustomControl* Found = FindIn(*Inner, HTMLName)) return Found;
   }
@@ -601,7 +601,7 @@ bool TIWApplication::ApplyValues(const TFormFields& Fields, std::string_view Cha
       auto V = Values.find(Name);
       Value = V == Values.end() ? nullptr : V->second;
       auto C = Value ? Controls.find(Name) : Controls.end();
-      Control = C == Controls.end() ? nullptr : dynamic_cast<TIWCustomControl*>(C->second);
+      Control = C == Controls.end() ? nullptr : C->second->AsCustomControl();
     } else {
       Value = FindField(Fields, Name);
       Control = Value ? FindControl(Name) : nullptr;
@@ -772,8 +772,13 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
 
   TStringList EventParams;
   EventParams.Reserve(Fields.size());
-  for (const auto& [Key, Value] : Fields)
-    if (Key != formfield::Token) EventParams.Add(Key + "=" + Value);
+  for (const auto& [Key, Value] : Fields) {
+    if (Key == formfield::Token) continue;
+    std::string Line;
+    Line.reserve(Key.size() + 1 + Value.size());
+    Line.append(Key).append(1, '=').append(Value);
+    EventParams.Add(std::move(Line));
+  }
 
   // Copied: the callback may register callbacks again and so move the entry.
   const TCallBack Method = Entry->Method;
@@ -814,16 +819,21 @@ TRequestResult TIWApplication::RunCallBack(const TFormFields& Fields) {
   Xml.reserve(512);
   Xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
   // A control may invalidate others while it renders; those wait for the next request.
-  const std::vector<TIWBaseControl*> Changed = std::move(FInvalidated);
+  std::vector<TIWBaseControl*> Changed = std::move(FInvalidated);
   FInvalidated.clear();
   for (TIWBaseControl* C : Changed) {
-    auto* Control = dynamic_cast<TIWCustomControl*>(C);
+    TIWCustomControl* Control = C->AsCustomControl();
     if (!Control || !IsOnForm(Control, FActiveForm)) continue;
     std::unique_ptr<TIWXMLTag> Tag = Control->RenderAsync(Context);
     if (Tag) {
       Tag->Render(Xml);
       Xml += '\n';
     }
+  }
+  // The list's storage serves the next request, unless rendering noted controls for it.
+  if (FInvalidated.empty()) {
+    Changed.clear();
+    FInvalidated.swap(Changed);
   }
   for (const std::string& Script : FCallBackResponse.Scripts()) {
     Xml += "<script>";

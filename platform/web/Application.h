@@ -79,6 +79,9 @@ class TIWCompContext : public TIWBaseComponentContext {
 class TIWCallBackResponse {
  public:
   void AddJavaScriptToExecute(std::string_view Script);
+  // A script built for the response is taken over, not copied.
+  void AddJavaScriptToExecute(std::string&& Script) { FScripts.push_back(std::move(Script)); }
+  void AddJavaScriptToExecute(const char* Script) { AddJavaScriptToExecute(std::string_view(Script)); }
   const std::vector<std::string>& Scripts() const { return FScripts; }
   void Clear() { FScripts.clear(); }
 

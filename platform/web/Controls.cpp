@@ -375,12 +375,12 @@ void TIWContainer::RenderChildren(TIWCompContext& AContext, TIWMarkupLanguageTag
   // itself, or the regions it shows, while it renders.
   std::vector<std::unique_ptr<TIWHTMLTag>> Tags(Ordered.size());
   for (size_t i = 0; i < Ordered.size(); ++i)
-    if (auto* Control = dynamic_cast<TIWCustomControl*>(Ordered[i])) Tags[i] = Control->RenderHTML(AContext);
+    if (TIWCustomControl* Control = Ordered[i]->AsCustomControl()) Tags[i] = Control->RenderHTML(AContext);
   const std::vector<TAlignLayout> Layout = LayOut(FControls);
   std::string Style;
   for (size_t i = 0; i < Ordered.size(); ++i) {
     TIWBaseControl* Child = Ordered[i];
-    auto* Control = dynamic_cast<TIWCustomControl*>(Child);
+    TIWCustomControl* Control = Child->AsCustomControl();
     std::unique_ptr<TIWHTMLTag>& ChildTag = Tags[i];
     if (!Control || !ChildTag) continue;
     const size_t Index = static_cast<size_t>(std::find(FControls.begin(), FControls.end(), Child) - FControls.begin());
@@ -478,10 +478,12 @@ void AppendFontStyle(std::string& Out, const TIWFont& Font, const TIWCompContext
 // The caption script of an asynchronous update: the text as a script string.
 void QueueInnerHTML(const std::string& Id, const std::string& Html) {
   if (TIWApplication* App = TIWApplication::Current()) {
-    std::string Script = "var el = document.getElementById(\"" + Id + "\");\rif (el){\r  el.innerHTML = \"";
-    Script += JSStringEscape(Html);
-    Script += "\";\r}\r";
-    App->CallBackResponse().AddJavaScriptToExecute(Script);
+    std::string Script;
+    Script.reserve(64 + Id.size() + Html.size());
+    Script.append("var el = document.getElementById(\"").append(Id).append("\");\rif (el){\r  el.innerHTML = \"");
+    AppendJSStringEscape(Script, Html);
+    Script.append("\";\r}\r");
+    App->CallBackResponse().AddJavaScriptToExecute(std::move(Script));
   }
 }
 
@@ -620,7 +622,7 @@ std::unique_ptr<TIWXMLTag> TIWCustomEdit::RenderAsync(TIWCompContext& AContext) 
     std::string Script = "var el = FindElem(\"" + HTMLName() + "\");\rif (el){\r  el.value = \"";
     Script += JSStringEscape(FText);
     Script += "\";\r}\r";
-    App->CallBackResponse().AddJavaScriptToExecute(Script);
+    App->CallBackResponse().AddJavaScriptToExecute(std::move(Script));
   }
   return Tag;
 }

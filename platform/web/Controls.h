@@ -23,6 +23,7 @@ class TIWAppForm;
 class TIWBaseControl;
 class TIWCompContext;
 class TIWContainer;
+class TIWCustomControl;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
@@ -92,6 +93,9 @@ class TIWBaseControl : public TComponent {
   // The control as a container of others, or nullptr: a walk of the tree
   // asks this of every control, which a cast would make slow.
   virtual const TIWContainer* AsContainer() const { return nullptr; }
+  // The control as one that renders (TIWCustomControl), or nullptr: asked
+  // of every control a page or an update renders, as AsContainer is.
+  virtual TIWCustomControl* AsCustomControl() { return nullptr; }
   // Places the control in a container (or takes it out with nullptr); a
   // control without a name gets a unique one here.
   virtual void SetParent(TIWContainer* AParent);
@@ -197,6 +201,7 @@ class TIWCustomControl : public TIWBaseHTMLControl {
 
   static const TClass& StaticClass();
   const TClass& ClassType() const override { return StaticClass(); }
+  TIWCustomControl* AsCustomControl() override { return this; }
 
   // A new tag holding the control's markup; the framework adds the id (when
   // the tag names none itself) and the positioning style and owns the tag

@@ -194,12 +194,21 @@ constexpr TAttention WithXMLControls(TAttention T) {
 // be unreadable otherwise, with every update in it.
 constexpr TAttention kXMLAttention = WithXMLControls(kNeedsEntity);
 
+// The first byte from P on that Attention marks, or End; four at a time
+// while there are four.
+const char* SkipPlain(const char* P, const char* const End, const TAttention& Attention) {
+  auto Marked = [&Attention](char C) { return Attention[static_cast<unsigned char>(C)]; };
+  while (End - P >= 4 && !(Marked(P[0]) | Marked(P[1]) | Marked(P[2]) | Marked(P[3]))) P += 4;
+  while (P < End && !Marked(*P)) ++P;
+  return P;
+}
+
 void AppendAttribute(std::string& Out, std::string_view Value, const TAttention& Attention) {
   const char* P = Value.data();
   const char* const End = P + Value.size();
   while (P < End) {
     const char* Run = P;
-    while (P < End && !Attention[static_cast<unsigned char>(*P)]) ++P;
+    P = SkipPlain(P, End, Attention);
     Out.append(Run, static_cast<size_t>(P - Run));
     if (P == End) break;
     switch (*P++) {
@@ -331,37 +340,40 @@ std::string URLQueryEncode(std::string_view Text) {
 void AppendCDATA(std::string& Out, std::string_view Text) {
   Out.append("<![CDATA[");
   char Hex[6];
-  size_t Start = 0;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    auto C = static_cast<unsigned char>(Text[I]);
-    if (!kCDATAAttention[C]) continue;
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  const char* Run = P;  // not yet written
+  while ((P = SkipPlain(P, End, kCDATAAttention)) != End) {
+    const auto C = static_cast<unsigned char>(*P);
     std::string_view Escape;
     size_t Skip = 1;
     if (C == ']') {
-      if (Text.substr(I, 3) != "]]>") continue;
+      if (End - P < 3 || P[1] != ']' || P[2] != '>') {
+        ++P;
+        continue;
+      }
       // End the section after "]]" and start a new one before ">".
-      Out.append(Text.data() + Start, I + 2 - Start);
+      Out.append(Run, static_cast<size_t>(P + 2 - Run));
       Out.append("]]><![CDATA[");
-      Start = I + 2;
-      ++I;
+      Run = P += 2;
       continue;
-    } else if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') {
+    }
+    if (C < 0x20) {
       // No XML text holds these, not even as character references; the
       // sections hold scripts, where the escape stands for the character.
       Escape = ControlEscape(Hex, C);
-    } else if (C == 0xEF && I + 2 < Text.size() && Text[I + 1] == '\xBF' &&
-               (Text[I + 2] == '\xBE' || Text[I + 2] == '\xBF')) {
-      Escape = Text[I + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
+    } else if (End - P >= 3 && P[1] == '\xBF' && (P[2] == '\xBE' || P[2] == '\xBF')) {
+      Escape = P[2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
       Skip = 3;
     } else {
+      ++P;  // the lead byte of another character
       continue;
     }
-    Out.append(Text.data() + Start, I - Start);
+    Out.append(Run, static_cast<size_t>(P - Run));
     Out.append(Escape);
-    Start = I + Skip;
-    I += Skip - 1;
+    Run = P += Skip;
   }
-  Out.append(Text.data() + Start, Text.size() - Start);
+  Out.append(Run, static_cast<size_t>(End - Run));
   Out.append("]]>");
 }
 

@@ -424,7 +424,7 @@ std::unique_ptr<TIWXMLTag> RenderUpdateTag(TIWCompContext& AContext, TIWCustomCo
     Script.append("]]>");
     TIWApplication* App = TIWApplication::Current();
     if (!App) return nullptr;
-    App->CallBackResponse().AddJavaScriptToExecute(Script);
+    App->CallBackResponse().AddJavaScriptToExecute(std::move(Script));
     return Tag;
   } catch (...) {
     // The page keeps the control's old state; the request goes on.

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include "web/HttpUtil.h"
 #include "rtl/Version.h"
 #include "web/Server.h"
+#include "web/server/Request.h"
 
 using namespace tapkit;
 using namespace std::chrono_literals;
@@ -166,13 +168,15 @@ struct TReply {
 
 class TClient {
  public:
-  explicit TClient(unsigned short Port) {
+  // MayBeRefused: by a server that is stopping; the client then reads nothing.
+  explicit TClient(unsigned short Port, bool MayBeRefused = false) {
     FFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in A{};
     A.sin_family = AF_INET;
     A.sin_port = htons(Port);
     A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(FFd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) ADD_FAILURE() << "cannot connect";
+    if (::connect(FFd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 && !MayBeRefused)
+      ADD_FAILURE() << "cannot connect";
   }
   ~TClient() { ::close(FFd); }
   TClient(const TClient&) = delete;
@@ -186,6 +190,13 @@ class TClient {
   }
 
   void EndSending() { ::shutdown(FFd, SHUT_WR); }
+  // Closes with a reset, as a client that gives up does, whatever is unread.
+  void Reset() {
+    linger Now{1, 0};
+    ::setsockopt(FFd, SOL_SOCKET, SO_LINGER, &Now, sizeof Now);
+    ::close(FFd);
+    FFd = -1;
+  }
 
   // One response; Status stays 0 when the connection ends first.
   TReply Read(bool HeadRequest = false) {
@@ -420,6 +431,52 @@ TEST(HttpUtil, DecodedTextIsValidUTF8) {
   TFormFields Fields;
   ASSERT_TRUE(httputil::DecodeForm("v=%FF%01ok&%C3=%E2%82%AC", Fields));
   EXPECT_EQ(Fields, (TFormFields{{"v", R + "\x01ok"}, {R, "\xE2\x82\xAC"}}));
+}
+
+// Field names are read in any case, and only a whole name matches: one
+// that differs in its first, a middle or its last letter from a field the
+// server reads is some other field.
+TEST(RequestReader, FieldNamesMatchInAnyCaseAndWhole) {
+  struct TCase {
+    std::string Line;
+    std::string_view Name;
+    std::string Value;  // empty: not read as Name
+  } Cases[] = {
+      {"host: a", "Host", "a"},
+      {"HOST: a", "Host", "a"},
+      {"Hosu: a", "Host", ""},
+      {"Gost: a", "Host", ""},
+      {"cOOKIE: k=v", "Cookie", "k=v"},
+      {"Cookid: k=v", "Cookie", ""},
+      {"CONTENT-TYPE: text/plain", "Content-Type", "text/plain"},
+      {"Content-Typf: text/plain", "Content-Type", ""},
+      {"sec-fetch-site: cross-site", "Sec-Fetch-Site", "cross-site"},
+      {"Sec-Fetch-Mode: cors", "Sec-Fetch-Site", ""},
+      {"Sec-Fetch-Sitf: cross-site", "Sec-Fetch-Site", ""},
+      {"accept-ENCODING: gzip", "Accept-Encoding", "gzip"},
+      {"Accept-Language: en", "Accept-Encoding", ""},
+      {"x-forwarded-proto: https", "X-Forwarded-Proto", "https"},
+      {"X-Forwarded-Prots: https", "X-Forwarded-Proto", ""},
+  };
+  for (const TCase& C : Cases) {
+    std::string Head = "GET / HTTP/1.1\r\n" + C.Line + "\r\n";
+    if (C.Name != "Host") Head += "Host: h\r\n";
+    Head += "\r\n";
+    const size_t Size = Head.size();
+    Head.append(4, '\0');  // what the reader's scans stop at
+    server::TRequest Request;
+    server::TRequestReader Reader;
+    Reader.Reset(Request, 8192, 8192);
+    server::TRequestReader::TStatus Status;
+    const size_t Used = Reader.Read(std::string_view(Head.data(), Size), Status);
+    if (C.Name == "Host" && C.Value.empty()) {
+      EXPECT_EQ(Status, server::TRequestReader::TStatus::Error) << C.Line;  // no Host field
+      continue;
+    }
+    EXPECT_EQ(Status, server::TRequestReader::TStatus::Done) << C.Line;
+    EXPECT_EQ(Used, Size) << C.Line;
+    EXPECT_EQ(Request[C.Name], C.Value) << C.Line;
+  }
 }
 
 TEST(HttpUtil, CookiesTagsAndKeys) {
@@ -1010,6 +1067,36 @@ TEST_F(ServerTest, AFailingHandlerAnswers500AndTheSessionGoesOn) {
   ExpectServing();
 }
 
+// A main form that cannot be made (its database is down, say): every
+// request for the page is answered 500, HEAD as well, and the server's
+// thread goes on serving.
+class TUnmakeableForm : public TIWAppForm {
+ public:
+  explicit TUnmakeableForm(TComponent* AOwner) : TIWAppForm(AOwner) {
+    throw std::runtime_error("form failed on purpose");
+  }
+};
+
+TEST(ServerFailures, AFormThatCannotBeMadeIsA500ForGetAndHead) {
+  TIWServer S;
+  S.Settings().Port = 0;
+  S.Settings().Quiet = true;
+  S.SetMainForm<TUnmakeableForm>();
+  const unsigned short Port = S.Start();
+  testing::internal::CaptureStderr();
+  for (int Round = 0; Round < 2; ++Round) {
+    for (const char* Method : {"HEAD", "GET"}) {
+      TClient C(Port);
+      TReply R = C.Request(std::string(Method) + " / HTTP/1.1\r\nHost: x\r\n\r\n", Method[0] == 'H');
+      EXPECT_EQ(R.Status, 500) << Method << " round " << Round;
+    }
+  }
+  TClient C(Port);
+  EXPECT_EQ(C.Request(GetText("/missing")).Status, 404);
+  testing::internal::GetCapturedStderr();
+  S.Stop();
+}
+
 // While one session's handler takes its time, another session's requests
 // are answered, also on the thread the handler holds (one thread): its
 // connections go to another.
@@ -1153,6 +1240,71 @@ TEST_F(ServerTest, OneRequestOfASessionAtATimeSessionsInParallel) {
   EXPECT_EQ(Second.get().Status, 200);
   std::lock_guard G(Seen().Lock);
   EXPECT_EQ(Seen().Meeting, 2);
+}
+
+// Careful, careless and hostile clients at once on four threads: pages,
+// pipelined posts of shared sessions (which move to their home loops and
+// wait their turn there), slow handlers that hand loops over, clients that
+// give up mid-request or reset mid-answer; then a stop while they go on.
+// Every request sent whole is answered right until the stop.
+TEST_F(ServerTest, ManyClientsAtOnceThenAStop) {
+  Server.Settings().Threads = 4;
+  Server.Settings().ShutdownGrace = 200ms;
+  Start();
+  std::vector<TPage> Pages;
+  for (int I = 0; I < 3; ++I) Pages.push_back(OpenPage());
+  std::atomic<bool> Stopping{false}, Stopped{false};
+  std::atomic<int> Wrong{0}, Answered{0};
+  auto Expect = [&](int Status, int Wanted, const char* What) {
+    if (Status == Wanted) ++Answered;
+    else if (!Stopping && ++Wrong <= 5) ADD_FAILURE() << What << ": " << Status;
+  };
+  // The first half makes 40 rounds, the others go on until the stop is done.
+  auto Client = [&](int Id) {
+    for (int Round = 0; Id < 6 ? Round < 40 : !Stopped; ++Round) {
+      const TPage& P = Pages[static_cast<size_t>(Id + Round) % Pages.size()];
+      TClient C(Port, true);
+      switch ((Id + Round) % 6) {
+        case 0: {
+          std::string Seq = PostText("/$/callback", "IW_CallBack=Test.Seq&N=1&IW_Token=" + P.Token, P.Cookie);
+          C.Send(Seq + GetText("/", P.Cookie) + Seq);
+          for (int Status : {200, 200, 200}) Expect(C.Read().Status, Status, "pipelined");
+          break;
+        }
+        case 1:
+          Expect(C.Request(PostText("/$/callback", "IW_CallBack=Test.Slow&IW_Token=" + P.Token, P.Cookie)).Status,
+                 200, "slow");
+          break;
+        case 2:
+          C.Send(PostText("/$/callback", "IW_CallBack=Test.Seq&N=2&IW_Token=" + P.Token, P.Cookie).substr(0, 60));
+          break;
+        case 3:
+          C.Send(GetText("/", P.Cookie) + PostText("/$/callback", "IW_CallBack=Test.Big&IW_Token=" + P.Token,
+                                                   P.Cookie + "Accept-Encoding: gzip\r\n"));
+          C.Reset();
+          break;
+        case 4:
+          Expect(C.Request("HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", true).Status, 200, "head");
+          Expect(C.Request(GetText("/$/tapkit.js", "Accept-Encoding: br, gzip\r\n")).Status, 200, "script");
+          break;
+        case 5:
+          C.Send(GetText("/missing") + GetText("/missing"));
+          C.EndSending();
+          for (int Status : {404, 404}) Expect(C.Read().Status, Status, "half-closed");
+          break;
+      }
+    }
+  };
+  std::vector<std::thread> Clients;
+  for (int I = 0; I < 12; ++I) Clients.emplace_back(Client, I);
+  for (int I = 0; I < 6; ++I) Clients[static_cast<size_t>(I)].join();
+  Stopping = true;
+  Server.Stop();
+  Stopped = true;
+  for (size_t I = 6; I < Clients.size(); ++I) Clients[I].join();
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_GT(Answered, 0);
+  EXPECT_TRUE(Refuses(Port));
 }
 
 // Every answer's status line and fields, in their order, byte for byte;
@@ -1312,6 +1464,13 @@ TEST_F(ServerTest, ContinueOnlyForAPostThatCanBeServed) {
   }
   TClient Good(Port);
   EXPECT_EQ(Good.Request(Head(Form, P.Cookie)).Status, 100);
+  // HTTP/1.0 has no interim answers: the body that follows is read at once.
+  std::string Body = "IW_CallBack=Test.Echo&IW_Token=" + P.Token;
+  TClient Old(Port);
+  Old.Send("POST /$/callback HTTP/1.0\r\nExpect: 100-continue\r\nContent-Type: " + Form +
+           "\r\nContent-Length: " + std::to_string(Body.size()) + "\r\n" + P.Cookie + "\r\n");
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(Old.Request(Body).Status, 200);
 }
 
 TEST_F(ServerTest, AnUnknownCallbackIsNotEchoedAtLength) {
@@ -1445,6 +1604,11 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   // and reports a fault when there are none left.
   GTEST_SKIP() << "not under the sanitizers";
 #endif
+  // A file of the static folder, which the server cannot open while it is
+  // out of descriptors: that is no 404.
+  const fs::path Folder = fs::temp_directory_path() / ("tapkit-fd-limit-" + std::to_string(::getpid()));
+  fs::create_directories(Folder);
+  std::ofstream(Folder / "here.txt") << "here";
   int Out[2];
   ASSERT_EQ(::pipe(Out), 0);
   pid_t Child = ::fork();
@@ -1457,6 +1621,7 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
     TIWServer S;
     S.Settings().Port = 0;
     S.Settings().ReadTimeout = 60s;
+    S.Settings().StaticFolder = Folder.string();
     S.SetMainForm<TServerTestForm>();
     ::_exit(S.Run());
   }
@@ -1478,9 +1643,76 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   }
   EXPECT_TRUE(Clients.front()->ClosedByServer());
   EXPECT_EQ(Clients.back()->Request(GetText("/missing")).Status, 404);
+  // Connections part-way through a request are not shed: with enough of
+  // them every descriptor is taken, and the file cannot be opened.
+  std::vector<std::unique_ptr<TClient>> Busy;
+  for (int I = 0; I < 60; ++I) {
+    Busy.push_back(std::make_unique<TClient>(Port, true));
+    Busy.back()->Send("GET /here.txt HTTP/1.1\r\n");
+  }
+  // Time for the server to take them in (it takes them as fast as they come).
+  std::this_thread::sleep_for(500ms);
+  Busy.front()->Send("Host: x\r\n\r\n");
+  TReply Answer = Busy.front()->Read();
+  EXPECT_EQ(Answer.Status, 503);
+  EXPECT_EQ(Answer.Header("retry-after"), "1");
   ::kill(Child, SIGTERM);
   int Status = 0;
   ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  fs::remove_all(Folder);
+}
+
+// A long pipeline answered as it comes must not nest the reading of each
+// request inside the answer to the last: the server's thread has a small
+// stack here, which that would outgrow within some thousands of requests.
+TEST(ServerUnderPressure, ALongPipelineKeepsToASmallStack) {
+  int Out[2];
+  ASSERT_EQ(::pipe(Out), 0);
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::dup2(Out[1], STDOUT_FILENO);
+    ::close(Out[0]);
+    pthread_attr_t Small;
+    pthread_attr_init(&Small);
+#ifdef TAPKIT_SANITIZE
+    pthread_attr_setstacksize(&Small, 512 * 1024);
+#else
+    pthread_attr_setstacksize(&Small, 64 * 1024);
+#endif
+    pthread_t Thread;
+    static int Result = 1;
+    pthread_create(&Thread, &Small, [](void*) -> void* {
+      TIWServer S;
+      S.Settings().Port = 0;
+      S.SetMainForm<TServerTestForm>();
+      Result = S.Run();
+      return nullptr;
+    }, nullptr);
+    pthread_join(Thread, nullptr);
+    ::_exit(Result);
+  }
+  ::close(Out[1]);
+  std::string Line;
+  char C;
+  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
+  ::close(Out[0]);
+  std::smatch M;
+  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+  constexpr int Requests = 200000;
+  TClient Client(static_cast<unsigned short>(std::stoi(M[1])));
+  std::thread Sender([&] {
+    const std::string Block = Repeat(GetText("/missing"), 1000);
+    for (int I = 0; I < Requests / 1000; ++I) Client.Send(Block);
+  });
+  int Answered = 0;
+  while (Answered < Requests && Client.Read().Status == 404) ++Answered;
+  Sender.join();
+  EXPECT_EQ(Answered, Requests);
+  ::kill(Child, SIGTERM);
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status)) << "ended by signal " << WTERMSIG(Status);
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,11 @@ TEST(CDATA, WrapsTextAndSplitsEveryEndMarker) {
            {"]] >", "<![CDATA[]] >]]>"},
            {"a\x01" "b\x1F\tc\r\n", "<![CDATA[a\\u0001b\\u001F\tc\r\n]]>"},
            {"\xEF\xBF\xBF]]>\x02", "<![CDATA[\\uFFFF]]]]><![CDATA[>\\u0002]]>"},
+           // Other characters of that lead byte, and one cut short, stay.
+           {"\xEF\xBB\xBFok\xEF\xBF", "<![CDATA[\xEF\xBB\xBFok\xEF\xBF]]>"},
+           // Marks past a run of plain text, and at its very end.
+           {"abcdefg]]>hijklmn\x01", "<![CDATA[abcdefg]]]]><![CDATA[>hijklmn\\u0001]]>"},
+           {"abcdefgh]]", "<![CDATA[abcdefgh]]]]>"},
        }) {
     std::string Out;
     AppendCDATA(Out, C.In);

@@ -20,6 +20,11 @@ constexpr size_t MinReadRoom = 2048;
 constexpr size_t FirstBuffer = 4096;
 // Zero bytes kept past what was received, where the reader's scans stop.
 constexpr size_t Sentinels = 4;
+// An answer written at once goes on to read the next request from within
+// the reading of the last one; a pipeline of thousands would nest that
+// deep. Past this depth the next request is read from the loop's tasks.
+constexpr int MostNestedReads = 16;
+thread_local int tNestedReads = 0;
 
 }  // namespace
 
@@ -114,12 +119,22 @@ void TConnection::ReadRequest(bool AfterAnswer) {
   FReader.Reset(FRequest, FServer.Settings.MaxHeaderBytes, FServer.Settings.MaxBodyBytes);
   // It covers the body as well.
   SetDeadline(FServer.Settings.ReadTimeout);
+  if (tNestedReads >= MostNestedReads) {
+    // Busy meanwhile, so that nothing closes the connection under the task.
+    FState = TState::Busy;
+    FReadNext = true;
+    return Resume();
+  }
   Parse();
 }
 
 // Reads what the buffer holds, then what the socket has, until the request
 // is whole (or wrong), or the socket has nothing more for now.
 void TConnection::Parse() {
+  struct TNested {
+    TNested() { ++tNestedReads; }
+    ~TNested() { --tNestedReads; }
+  } Nested;
   for (;;) {
     TRequestReader::TStatus Status;
     if (FIn) std::memset(FIn.get() + FInEnd, 0, Sentinels);
@@ -184,7 +199,10 @@ bool TConnection::ReadMore() {
 // The head is read and a body follows. False when the request is handled
 // without it, or a 100 Continue goes first.
 bool TConnection::OnHead() {
-  if (!boost::beast::iequals(Request()[bhttp::field::expect], "100-continue")) return true;
+  // An HTTP/1.0 client knows no interim answer and would take it for the
+  // final one: its expectation is ignored.
+  if (Request().version() < 11 || !boost::beast::iequals(Request()[bhttp::field::expect], "100-continue"))
+    return true;
   // Answered without the body, which is then not read but drained.
   if (!WorthItsBody()) {
     FClose = true;
@@ -372,6 +390,11 @@ void TConnection::Close() {
 void TConnection::Resume() { FLoop->Post({TTask::TKind::Resume, -1, this, nullptr}); }
 
 void TConnection::OnResume() {
+  if (FReadNext) {
+    FReadNext = false;
+    FState = TState::Reading;
+    return Parse();
+  }
   if (FWork) return RunWork();
   Write();
 }

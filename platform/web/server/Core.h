@@ -413,7 +413,8 @@ class TConnection {
   int Fd() const { return FFd; }
   void OnEvents(uint32_t Events);
   // Asks the loop, from any thread, to go on with the connection: its turn
-  // in the session has come, or another thread has done its work.
+  // in the session has come, another thread has done its work, or its next
+  // request is to be read without nesting deeper.
   void Resume();
   void OnResume();
   void OnServerStop();
@@ -521,6 +522,7 @@ class TConnection {
   off_t FFileOffset = 0;
   size_t FFileLeft = 0;
   bool FContinueThenBody = false;  // a 100 Continue is being written
+  bool FReadNext = false;          // the next request is read from the loop's tasks
 
   std::shared_ptr<TSession> FSession;
   std::function<void()> FWork;

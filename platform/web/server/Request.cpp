@@ -111,13 +111,27 @@ constexpr TByLength ByLength = [] {
   return T;
 }();
 
-// Whether a field name (token characters) is Kept, whose name is letters
-// and '-': setting the bit 0x20 makes a token character a lower-case
-// letter only when it is that letter in either case.
+// Whether a field name (token characters) is Kept, of the same length,
+// whose name is letters and '-': setting the bit 0x20 makes a token
+// character a lower-case letter only when it is that letter in either
+// case. Eight bytes at a time, the last eight (or four, of a shorter
+// name) overlapping those before.
 bool SameName(std::string_view Name, std::string_view Kept) {
-  for (size_t I = 0; I < Name.size(); ++I)
-    if ((Name[I] | 0x20) != (Kept[I] | 0x20)) return false;
-  return true;
+  static_assert(std::all_of(std::begin(KeptFields), std::end(KeptFields),
+                            [](const TKeptField& F) { return F.Name.size() >= 4; }),
+                "SameName reads four bytes at least");
+  auto Differ = [&](size_t At, auto Word) {
+    decltype(Word) A, B;
+    std::memcpy(&A, Name.data() + At, sizeof A);
+    std::memcpy(&B, Kept.data() + At, sizeof B);
+    constexpr auto Lower = static_cast<decltype(Word)>(0x2020202020202020ULL);
+    return (A | Lower) != (B | Lower);
+  };
+  const size_t N = Name.size();
+  if (N < 8) return !Differ(0, uint32_t()) && !Differ(N - 4, uint32_t());
+  for (size_t At = 0; At + 8 < N; At += 8)
+    if (Differ(At, uint64_t())) return false;
+  return !Differ(N - 8, uint64_t());
 }
 
 // The index in KeptFields of a field name, or -1.

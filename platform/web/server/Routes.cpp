@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -213,12 +214,15 @@ void TConnection::HandlePage() {
   // HEAD makes no session: the page is rendered for its length and dropped.
   auto Session = FServer.AcquireSession(CookieKeys(), !FHeadOnly, Created);
   if (!Session && FHeadOnly) {
-    TIWApplication App(std::string(32, '0'), std::string(32, '0'));
-    App.SetFormFactory(FServer.Factory);
-    // The page a GET would get: a new session's.
-    App.SetNewSession(true);
-    SetPage(App);
-    return Write();
+    // Made and rendered as work, as a session's page is: a form that
+    // throws is a 500, and one that takes long hands the loop over.
+    return RunInSession(nullptr, [this] {
+      TIWApplication App(std::string(32, '0'), std::string(32, '0'));
+      App.SetFormFactory(FServer.Factory);
+      // The page a GET would get: a new session's.
+      App.SetNewSession(true);
+      SetPage(App);
+    });
   }
   if (!Session) {
     // A visitor's browser shows this, so it is a page of its own; the
@@ -438,6 +442,11 @@ void TConnection::HandleStatic(std::string_view Path) {
       break;
   }
   int Fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+    // The file is there; the process is out of descriptors for now.
+    FAnswer.Set(bhttp::field::retry_after, "1");
+    return SendText(503, "server busy");
+  }
   struct stat Info {};
   if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
     if (Fd >= 0) ::close(Fd);
