@@ -639,33 +639,57 @@ TEST_F(ServerTest, RunReturnsOneWhenThePortIsTaken) {
   EXPECT_THROW(Second.Start(), EAddressInUse);
 }
 
-TEST(ServerRun, ServesUntilSigtermThenReturnsZero) {
+// A server in a child process, for what a test must not do to its own
+// (descriptor limits, a small stack, signals). Run runs in the child and
+// gives its exit code; the port comes from the child's "listening" line, 0
+// when it said something else.
+struct TChildServer {
+  pid_t Pid = -1;
+  unsigned short Port = 0;
+};
+
+template <class F>
+TChildServer ForkServer(F Run) {
   int Out[2];
-  ASSERT_EQ(::pipe(Out), 0);
-  pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
+  if (::pipe(Out) != 0) return {};
+  const pid_t Child = ::fork();
   if (Child == 0) {
     ::dup2(Out[1], STDOUT_FILENO);
     ::close(Out[0]);
-    TIWServer S;
-    S.Settings().Port = 0;
-    S.SetMainForm<TServerTestForm>();
-    ::_exit(S.Run());
+    ::_exit(Run());
   }
   ::close(Out[1]);
   std::string Line;
   char C;
-  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
+  while (Child > 0 && ::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
   ::close(Out[0]);
   std::smatch M;
-  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+  if (Child < 0 || !std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) {
+    ADD_FAILURE() << "the server in a child process said: " << Line;
+    if (Child > 0) {
+      ::kill(Child, SIGKILL);
+      ::waitpid(Child, nullptr, 0);
+    }
+    return {Child, 0};
+  }
+  return {Child, static_cast<unsigned short>(std::stoi(M[1]))};
+}
+
+TEST(ServerRun, ServesUntilSigtermThenReturnsZero) {
+  const TChildServer Child = ForkServer([] {
+    TIWServer S;
+    S.Settings().Port = 0;
+    S.SetMainForm<TServerTestForm>();
+    return S.Run();
+  });
+  ASSERT_NE(Child.Port, 0);
   {
-    TClient Client(static_cast<unsigned short>(std::stoi(M[1])));
+    TClient Client(Child.Port);
     EXPECT_EQ(Client.Request(GetText("/")).Status, 200);
   }
-  ::kill(Child, SIGTERM);
+  ::kill(Child.Pid, SIGTERM);
   int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_EQ(::waitpid(Child.Pid, &Status, 0), Child.Pid);
   ASSERT_TRUE(WIFEXITED(Status));
   EXPECT_EQ(WEXITSTATUS(Status), 0);
 }
@@ -1609,13 +1633,7 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   const fs::path Folder = fs::temp_directory_path() / ("tapkit-fd-limit-" + std::to_string(::getpid()));
   fs::create_directories(Folder);
   std::ofstream(Folder / "here.txt") << "here";
-  int Out[2];
-  ASSERT_EQ(::pipe(Out), 0);
-  pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    ::dup2(Out[1], STDOUT_FILENO);
-    ::close(Out[0]);
+  const TChildServer Child = ForkServer([&Folder] {
     rlimit Tight{48, 48};
     ::setrlimit(RLIMIT_NOFILE, &Tight);
     TIWServer S;
@@ -1623,16 +1641,10 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
     S.Settings().ReadTimeout = 60s;
     S.Settings().StaticFolder = Folder.string();
     S.SetMainForm<TServerTestForm>();
-    ::_exit(S.Run());
-  }
-  ::close(Out[1]);
-  std::string Line;
-  char C;
-  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
-  ::close(Out[0]);
-  std::smatch M;
-  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
-  auto Port = static_cast<unsigned short>(std::stoi(M[1]));
+    return S.Run();
+  });
+  ASSERT_NE(Child.Port, 0);
+  const unsigned short Port = Child.Port;
   std::vector<std::unique_ptr<TClient>> Clients;
   for (int I = 0; I < 80; ++I) {
     auto Client = std::make_unique<TClient>(Port);
@@ -1656,9 +1668,9 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
   TReply Answer = Busy.front()->Read();
   EXPECT_EQ(Answer.Status, 503);
   EXPECT_EQ(Answer.Header("retry-after"), "1");
-  ::kill(Child, SIGTERM);
+  ::kill(Child.Pid, SIGTERM);
   int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_EQ(::waitpid(Child.Pid, &Status, 0), Child.Pid);
   fs::remove_all(Folder);
 }
 
@@ -1666,13 +1678,7 @@ TEST(ServerUnderPressure, AtTheFileLimitNewClientsAreServed) {
 // request inside the answer to the last: the server's thread has a small
 // stack here, which that would outgrow within some thousands of requests.
 TEST(ServerUnderPressure, ALongPipelineKeepsToASmallStack) {
-  int Out[2];
-  ASSERT_EQ(::pipe(Out), 0);
-  pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    ::dup2(Out[1], STDOUT_FILENO);
-    ::close(Out[0]);
+  const TChildServer Child = ForkServer([] {
     pthread_attr_t Small;
     pthread_attr_init(&Small);
 #ifdef TAPKIT_SANITIZE
@@ -1690,17 +1696,11 @@ TEST(ServerUnderPressure, ALongPipelineKeepsToASmallStack) {
       return nullptr;
     }, nullptr);
     pthread_join(Thread, nullptr);
-    ::_exit(Result);
-  }
-  ::close(Out[1]);
-  std::string Line;
-  char C;
-  while (::read(Out[0], &C, 1) == 1 && C != '\n') Line += C;
-  ::close(Out[0]);
-  std::smatch M;
-  ASSERT_TRUE(std::regex_match(Line, M, std::regex("listening on http://127\\.0\\.0\\.1:([0-9]+)"))) << Line;
+    return Result;
+  });
+  ASSERT_NE(Child.Port, 0);
   constexpr int Requests = 200000;
-  TClient Client(static_cast<unsigned short>(std::stoi(M[1])));
+  TClient Client(Child.Port);
   std::thread Sender([&] {
     const std::string Block = Repeat(GetText("/missing"), 1000);
     for (int I = 0; I < Requests / 1000; ++I) Client.Send(Block);
@@ -1709,9 +1709,9 @@ TEST(ServerUnderPressure, ALongPipelineKeepsToASmallStack) {
   while (Answered < Requests && Client.Read().Status == 404) ++Answered;
   Sender.join();
   EXPECT_EQ(Answered, Requests);
-  ::kill(Child, SIGTERM);
+  ::kill(Child.Pid, SIGTERM);
   int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_EQ(::waitpid(Child.Pid, &Status, 0), Child.Pid);
   EXPECT_TRUE(WIFEXITED(Status)) << "ended by signal " << WTERMSIG(Status);
 }
 
