@@ -85,3 +85,36 @@ describe('page load', () => {
     }
   });
 });
+
+// On a phone's network the page's word may be lost on the way; it goes
+// again, so that a reader's first tap half a minute later still finds the
+// session.
+test('a lost word that the page has loaded goes again and the session lasts', async () => {
+  const server = await startServer({ form: 'events', args: ['--provisional-timeout', '3'] });
+  const { context } = await openPhone(browser);
+  try {
+    await context.addInitScript(() => {
+      const fetch = window.fetch;
+      window.lostWords = 0;
+      window.fetch = function (url, ...rest) {
+        if (String(url).endsWith('/$/loaded') && window.lostWords < 2) {
+          window.lostWords++;
+          return Promise.reject(new TypeError('Failed to fetch'));
+        }
+        return fetch.call(this, url, ...rest);
+      };
+    });
+    const { page, loaded } = await load(context, server.url);
+    assert.equal((await loaded)?.status(), 200);
+    assert.equal(await page.evaluate(() => window.lostWords), 2);
+    await page.evaluate(() => { window.survivor = 'no page load'; });
+    // Past the server's provisional time, and its sweep.
+    await new Promise((r) => setTimeout(r, 4500));
+    await tap(page.locator('#TAP'));
+    await page.waitForFunction(() => document.getElementById('STATUS').textContent === 'clicked 1');
+    assert.equal(await page.evaluate(() => window.survivor), 'no page load');
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});

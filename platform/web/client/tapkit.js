@@ -421,6 +421,12 @@
   // request of its own that holds nothing up (the scripts come from the
   // browser's cache and need not ask).
   IW.loaded = function () {
+    var tries = 0;
+    // A word lost on the way (no answer, or a proxy's 5xx) goes again,
+    // later each time, well within the new session's provisional time.
+    var again = function () {
+      if (++tries < 4) setTimeout(tell, RETRY_MS * Math.pow(3, tries - 1));
+    };
     var tell = function () {
       var form = theForm();
       var token = form && form.elements.IW_Token ? form.elements.IW_Token.value : "";
@@ -432,7 +438,9 @@
         keepalive: true
         // The answer's (empty) body is read: left unread, Chromium cancels
         // it and reports the request as failed.
-      }).then(function (r) { return r.text(); }).catch(function () {});
+      }).then(function (r) {
+        return r.text().then(function () { if (r.status >= 500) again(); });
+      }).catch(again);
     };
     var later = function () { setTimeout(tell, 0); };
     if (document.readyState === "complete") later();
