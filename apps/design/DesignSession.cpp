@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "Inspector.h"
+#include "PropertyRows.h"
 #include "base/IWQVOiPhoneReg.h"
 #include "base/ZUdErozoRender.h"
 #include "controls/ZUDErozoPageFlip.h"
@@ -258,7 +258,7 @@ json TDesignSession::State() {
       S["selected"] = Sel;
     }
   }
-  S["props"] = InspectorRows(*FForm, *Inspected);
+  S["props"] = PropertyRows(*FForm, *Inspected);
   S["inspected"] = Inspected == FForm.get() ? FForm->Name() : FSelected;
   S["expand"] = FExpand;
   S["values"] = std::exchange(FValues, nullptr);

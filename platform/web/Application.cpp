@@ -21,6 +21,15 @@
 
 namespace tapkit {
 
+std::string PlainPage(std::string_view Title, std::string_view Body, std::string_view ExtraHead) {
+  std::string Page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
+  Page.append(ExtraHead).append("<title>").append(Title).append("</title></head>\n");
+  Page.append(Body).append("</html>\n");
+  return Page;
+}
+
 namespace {
 
 thread_local TIWApplication* gCurrentApplication = nullptr;
@@ -135,13 +144,11 @@ TRequestResult DevFailureAnswer(const TFailure& F, const std::string& Where, boo
     return R;
   }
   R.ContentType = "text/html; charset=utf-8";
-  R.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>A handler threw an exception</title></head>\n"
-           "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">A handler threw an "
-           "exception</h1>\n<p id=\"IW_DevFailure\" style=\"white-space:pre-wrap;\">" +
-           HTMLEncode(What) + "\nin " + HTMLEncode(Where) +
-           "</p>\n<p><a href=\"/\">Back to the page</a> (development mode)</p></body></html>\n";
+  R.Body = PlainPage("A handler threw an exception",
+                     "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">A handler "
+                     "threw an exception</h1>\n<p id=\"IW_DevFailure\" style=\"white-space:pre-wrap;\">" +
+                         HTMLEncode(What) + "\nin " + HTMLEncode(Where) +
+                         "</p>\n<p><a href=\"/\">Back to the page</a> (development mode)</p></body>");
   return R;
 }
 
@@ -152,12 +159,10 @@ TRequestResult SubmitFailureAnswer() {
   R.Status = 500;
   R.Message = "internal error";
   R.ContentType = "text/html; charset=utf-8";
-  R.Body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>Something went wrong</title></head>\n"
-           "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">Something went "
-           "wrong</h1>\n<p>The server could not finish what the page asked for.</p>\n"
-           "<p><a href=\"/\">Back to the page</a></p></body></html>\n";
+  R.Body = PlainPage("Something went wrong",
+                     "<body style=\"font-family:sans-serif;margin:16px;\"><h1 style=\"font-size:20px;\">Something "
+                     "went wrong</h1>\n<p>The server could not finish what the page asked for.</p>\n"
+                     "<p><a href=\"/\">Back to the page</a></p></body>");
   return R;
 }
 

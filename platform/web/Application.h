@@ -100,6 +100,11 @@ struct TRequestResult {
   std::string Body;
 };
 
+// A small page of the framework's own (too many sessions, a session that
+// ended, a failed submit), which a phone shows at its width: ExtraHead
+// goes before the title, Body is the whole body element.
+std::string PlainPage(std::string_view Title, std::string_view Body, std::string_view ExtraHead = {});
+
 // The names of the page's hidden fields that carry the request's own data.
 namespace formfield {
 inline constexpr std::string_view Token = "IW_Token";

@@ -25,12 +25,6 @@ constexpr std::array<signed char, 256> HexDigits = [] {
 
 int HexValue(char C) { return HexDigits[static_cast<unsigned char>(C)]; }
 
-std::string_view Trim(std::string_view S) {
-  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
-  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
-  return S;
-}
-
 bool ReadUrandom(unsigned char* Out, size_t Size) {
   int Fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
   if (Fd < 0) return false;
@@ -337,7 +331,7 @@ int CodingWeight(std::string_view AcceptEncoding, std::string_view Coding) {
     std::string_view Entry = AcceptEncoding.substr(0, Comma);
     AcceptEncoding = Comma == std::string_view::npos ? std::string_view() : AcceptEncoding.substr(Comma + 1);
     size_t Semi = Entry.find(';');
-    std::string_view Name = Trim(Entry.substr(0, Semi));
+    std::string_view Name = TrimBlanks(Entry.substr(0, Semi));
     if (Name.empty()) continue;
     // q=1 unless a parameter says otherwise; a weight that is no number
     // takes the coding out rather than guess at it.
@@ -345,10 +339,10 @@ int CodingWeight(std::string_view AcceptEncoding, std::string_view Coding) {
     for (std::string_view Params = Semi == std::string_view::npos ? std::string_view() : Entry.substr(Semi + 1);
          !Params.empty();) {
       size_t Next = Params.find(';');
-      std::string_view Param = Trim(Params.substr(0, Next));
+      std::string_view Param = TrimBlanks(Params.substr(0, Next));
       Params = Next == std::string_view::npos ? std::string_view() : Params.substr(Next + 1);
       if (Param.size() < 2 || (Param[0] | 0x20) != 'q' || Param[1] != '=') continue;
-      std::string_view Q = Trim(Param.substr(2));
+      std::string_view Q = TrimBlanks(Param.substr(2));
       Weight = 0;
       if (Q.empty() || (Q[0] != '0' && Q[0] != '1') || Q.size() > 5 || (Q.size() > 1 && Q[1] != '.')) break;
       int Value = (Q[0] - '0') * 1000;
@@ -434,7 +428,7 @@ bool ETagMatches(std::string_view IfNoneMatch, std::string_view ETag) {
   if (ETag.substr(0, 2) == "W/") ETag.remove_prefix(2);
   while (!IfNoneMatch.empty()) {
     size_t Comma = IfNoneMatch.find(',');
-    std::string_view Tag = Trim(IfNoneMatch.substr(0, Comma));
+    std::string_view Tag = TrimBlanks(IfNoneMatch.substr(0, Comma));
     IfNoneMatch = Comma == std::string_view::npos ? std::string_view() : IfNoneMatch.substr(Comma + 1);
     if (Tag == "*") return true;
     if (Tag.substr(0, 2) == "W/") Tag.remove_prefix(2);

@@ -95,20 +95,22 @@ enum class TStaticLookup { Found, NotFound, BadRequest };
 TStaticLookup ResolveStaticPath(const std::filesystem::path& Root, std::string_view UrlPath,
                                 std::filesystem::path& File);
 
+// Without the spaces and tabs around it.
+inline std::string_view TrimBlanks(std::string_view S) {
+  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
+  return S;
+}
+
 template <class F>
 void ForEachCookie(std::string_view Header, std::string_view Name, F&& Found) {
-  auto Trim = [](std::string_view S) {
-    while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
-    while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
-    return S;
-  };
   while (!Header.empty()) {
     size_t Semi = Header.find(';');
-    std::string_view Pair = Trim(Header.substr(0, Semi));
+    std::string_view Pair = TrimBlanks(Header.substr(0, Semi));
     Header = Semi == std::string_view::npos ? std::string_view() : Header.substr(Semi + 1);
     size_t Eq = Pair.find('=');
-    if (Eq == std::string_view::npos || Trim(Pair.substr(0, Eq)) != Name) continue;
-    std::string_view Value = Trim(Pair.substr(Eq + 1));
+    if (Eq == std::string_view::npos || TrimBlanks(Pair.substr(0, Eq)) != Name) continue;
+    std::string_view Value = TrimBlanks(Pair.substr(Eq + 1));
     if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
     if (!Found(Value)) return;
   }

@@ -18,7 +18,7 @@
 #include "DesignSession.h"
 #include "FormFile.h"
 #include "IWQVOMOBILEDsnColor.h"
-#include "Inspector.h"
+#include "PropertyRows.h"
 #include "ZUdErozoRegDE.h"
 #include "base/IWQVOiPhoneReg.h"
 #include "ide/DesignIntf.h"

@@ -78,12 +78,6 @@ const unsigned char* SkipValueChars(const unsigned char* P, const unsigned char*
   return P;
 }
 
-std::string_view TrimBlanks(std::string_view S) {
-  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
-  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
-  return S;
-}
-
 // The kept fields by the length of their names, for the few comparisons
 // a name needs: most that a browser sends are kept by none.
 constexpr size_t LongestKept = 32;
@@ -185,7 +179,7 @@ bool TRequest::keep_alive() const {
   for_each(bhttp::field::connection, [&](std::string_view List) {
     while (!List.empty() && !Found) {
       size_t Comma = List.find(',');
-      Found = boost::beast::iequals(TrimBlanks(List.substr(0, Comma)), Wanted);
+      Found = boost::beast::iequals(httputil::TrimBlanks(List.substr(0, Comma)), Wanted);
       List = Comma == std::string_view::npos ? std::string_view() : List.substr(Comma + 1);
     }
     return !Found;
@@ -370,7 +364,7 @@ TRequestReader::TStatus TRequestReader::Frame() {
     R.for_each(bhttp::field::transfer_encoding, [&](std::string_view List) {
       while (!List.empty()) {
         size_t Comma = List.find(',');
-        std::string_view Coding = TrimBlanks(List.substr(0, Comma));
+        std::string_view Coding = httputil::TrimBlanks(List.substr(0, Comma));
         List = Comma == std::string_view::npos ? std::string_view() : List.substr(Comma + 1);
         if (Coding.empty()) continue;
         LastChunked = boost::beast::iequals(Coding, "chunked");
@@ -472,7 +466,7 @@ size_t TRequestReader::ReadBody(std::string_view Data, TStatus& Status) {
           }
           Chunk = Chunk * 16 + static_cast<uint64_t>(Digit);
         }
-        std::string_view Rest = TrimBlanks(Text.substr(Digits));
+        std::string_view Rest = httputil::TrimBlanks(Text.substr(Digits));
         bool Plain = true;
         for (char C : Rest) Plain = Plain && ValueChars[static_cast<unsigned char>(C)];
         if (Digits == 0 || !Plain || (!Rest.empty() && Rest.front() != ';')) {

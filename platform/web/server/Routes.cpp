@@ -21,6 +21,11 @@ using boost::beast::iequals;
 // A year: a content-hashed URL names one text for good.
 constexpr std::string_view Immutable = "public, max-age=31536000, immutable";
 
+// The routes that take a page's posts.
+bool IsPostRoute(std::string_view Path) {
+  return Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL || Path == TIWApplication::LoadedURL;
+}
+
 }  // namespace
 
 bool TConnection::IsFormContent() {
@@ -28,9 +33,7 @@ bool TConnection::IsFormContent() {
   std::string_view Type = Request()[bhttp::field::content_type];
   // As browsers write it, before any other way of writing it.
   if (Type == Form) return true;
-  Type = Type.substr(0, Type.find(';'));
-  while (!Type.empty() && Type.back() == ' ') Type.remove_suffix(1);
-  return iequals(Type, Form);
+  return iequals(httputil::TrimBlanks(Type.substr(0, Type.find(';'))), Form);
 }
 
 // Whether the body of a request that waits for "100 Continue" could be
@@ -39,10 +42,8 @@ bool TConnection::IsFormContent() {
 bool TConnection::WorthItsBody() {
   auto& Req = Request();
   std::string_view Path = Req.target().substr(0, Req.target().find('?'));
-  return Req.method() == bhttp::verb::post &&
-         (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL ||
-          Path == TIWApplication::LoadedURL) &&
-         IsFormContent() && FServer.FindSession(CookieKeys(), false);
+  return Req.method() == bhttp::verb::post && IsPostRoute(Path) && IsFormContent() &&
+         FServer.FindSession(CookieKeys(), false);
 }
 
 std::span<const TSessionKey> TConnection::CookieKeys() {
@@ -76,11 +77,8 @@ void TConnection::Handle() {
   ResetResponse();
   FSecure = false;
   if (FServer.Settings.TrustForwardedProto) {
-    std::string_view Proto = Req["X-Forwarded-Proto"];
-    Proto = Proto.substr(0, Proto.find(','));
-    while (!Proto.empty() && Proto.back() == ' ') Proto.remove_suffix(1);
-    while (!Proto.empty() && Proto.front() == ' ') Proto.remove_prefix(1);
-    FSecure = iequals(Proto, "https");
+    const std::string_view Proto = Req["X-Forwarded-Proto"];
+    FSecure = iequals(httputil::TrimBlanks(Proto.substr(0, Proto.find(','))), "https");
   }
 
   std::string_view Target = Req.target();
@@ -92,7 +90,7 @@ void TConnection::Handle() {
       return SendText(Refused, Refused == 421 ? "unknown host" : "cross-origin request");
   }
 
-  if (Path == TIWApplication::SubmitURL || Path == TIWApplication::CallBackURL || Path == TIWApplication::LoadedURL) {
+  if (IsPostRoute(Path)) {
     if (Method != bhttp::verb::post) {
       FAnswer.Set(bhttp::field::allow, "POST");
       return SendText(405, "method not allowed");
@@ -134,9 +132,10 @@ namespace {
 
 // Development mode's line for a request that the application answered:
 // method, path (without its query) and status, never what was posted.
-void LogDevRequest(const TRequest& Req, unsigned Status, TClock::time_point Start) {
+void LogDevRequest(const TRequest& Req, unsigned Status, int64_t BeganTicks) {
   char Ms[32];
-  std::snprintf(Ms, sizeof Ms, "%.2f ms", std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+  std::snprintf(Ms, sizeof Ms, "%.2f ms",
+                std::chrono::duration<double, std::milli>(TClock::duration(NowTicks() - BeganTicks)).count());
   std::string_view Path = Req.target().substr(0, Req.target().find('?'));
   std::cerr << "tapkit: " + std::string(Req.method_string()) + " " + std::string(Path) + " " + std::to_string(Status) +
                    ", " + Ms + "\n"
@@ -180,7 +179,6 @@ void TConnection::RunWork() {
   // The connection stays untouched by its loop until the work hands it
   // back, so the work may use its request and fill its answer.
   const int64_t Began = FLoop->BeginWork();
-  const auto Start = TClock::now();
   try {
     if (FSession && !FSession->App) {
       ResetResponse();
@@ -198,7 +196,7 @@ void TConnection::RunWork() {
     SetText(500, "internal error");
   }
   FWork = nullptr;
-  if (FServer.Settings.DevMode && FSession) LogDevRequest(Request(), FAnswer.Status(), Start);
+  if (FServer.Settings.DevMode && FSession) LogDevRequest(Request(), FAnswer.Status(), Began);
   if (FSession) {
     FServer.Release(*FSession);
     std::shared_ptr<TSession> Session = std::move(FSession);
@@ -227,10 +225,7 @@ void TConnection::HandlePage() {
   if (!Session) {
     // A visitor's browser shows this, so it is a page of its own; the
     // sessions already in the table go on.
-    static constexpr std::string_view Busy =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<title>Busy</title></head>\n<body><p>Too many sessions; try again later.</p></body></html>\n";
+    static const std::string Busy = PlainPage("Busy", "<body><p>Too many sessions; try again later.</p></body>");
     FAnswer.SetStatus(bhttp::status::service_unavailable);
     FAnswer.Set(bhttp::field::content_type, "text/html; charset=utf-8");
     FAnswer.Set(bhttp::field::retry_after, "60");
@@ -295,11 +290,9 @@ std::shared_ptr<TSession> TConnection::AcceptPost(bool FullSubmit) {
     TRequestResult Ended;
     Ended.Status = 409;
     Ended.ContentType = "text/html; charset=utf-8";
-    Ended.Body =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<meta http-equiv=\"refresh\" content=\"0; url=/\"><title>Session ended</title></head>\n"
-        "<body><p>The session has ended. <a href=\"/\">Load the page again</a></p></body></html>\n";
+    Ended.Body = PlainPage("Session ended",
+                           "<body><p>The session has ended. <a href=\"/\">Load the page again</a></p></body>",
+                           "<meta http-equiv=\"refresh\" content=\"0; url=/\">");
     SetResult(Ended, false);
     Write();
     return nullptr;

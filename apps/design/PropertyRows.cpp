@@ -1,4 +1,4 @@
-#include "Inspector.h"
+#include "PropertyRows.h"
 
 #include <algorithm>
 #include <memory>
@@ -184,7 +184,7 @@ std::string DrawnValue(ICustomPropertyListDrawing& Drawing, const std::string& V
   return PNGDataURL(C);
 }
 
-json InspectorRows(TIWAppForm& Form, TPersistent& Instance) {
+json PropertyRows(TIWAppForm& Form, TPersistent& Instance) {
   json Rows = json::array();
   if (auto* C = dynamic_cast<TComponent*>(&Instance))
     Rows.push_back({{"path", "Name"}, {"kind", "name"}, {"readOnly", false}, {"value", C->Name()}});

@@ -30,7 +30,7 @@ std::string DrawnValue(ICustomPropertyListDrawing& Drawing, const std::string& V
 //   "object"      a sub-object, followed by its rows under "Path."
 //   any other kind a value as its editor has it ("editor", "dialog",
 //                 "list", "swatch", "names" of an enumeration or set)
-nlohmann::json InspectorRows(TIWAppForm& Form, TPersistent& Instance);
+nlohmann::json PropertyRows(TIWAppForm& Form, TPersistent& Instance);
 
 // The form's components as a tree: {"name", "class", "note", "children"},
 // the form first with its controls by parent, then the components outside
