@@ -8,7 +8,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { artifactsDir, collectConsoleErrors, designBinary, launchBrowser, screenshot, startServer } from './harness.mjs';
+import { artifactsDir, designBinary, launchBrowser, screenshot, withDesigner } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -74,14 +74,7 @@ const hex = ([r, g, b]) => '$00' + [b, g, r].map((v) => v.toString(16).padStart(
 
 test('a button color picked among the web colors, then a custom color added and found on the next opening', async () => {
   const file = join(mkdtempSync(join(tmpdir(), 'tapkit-color-')), 'form.json');
-  const server = await startServer({ binary: designBinary(), leading: ['serve', file] });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 960 } });
-  try {
-    const page = await context.newPage();
-    const errors = collectConsoleErrors(page);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.tkDesigner && tkDesigner.state());
-
+  await withDesigner(browser, file, async (page) => {
     await page.locator('.tkd-tool[data-class="TPEXIPhoneButton"]').click();
     const surface = await page.locator('.tkd-surface').boundingBox();
     await page.mouse.click(surface.x + 40, surface.y + 100);
@@ -151,11 +144,7 @@ test('a button color picked among the web colors, then a custom color added and 
     assert.equal(r.value, hex(picked));
     const custom = await pixel(page, s.image, s.selected.left + 10, s.selected.top);
     assert.ok(near(custom, picked), `${picked} at the top of the button, not ${custom}`);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await server.stop();
-  }
+  });
 });
 
 test('tapkit-design dialog applies its script and prints what the dialog returns', () => {
